@@ -1,0 +1,77 @@
+/*
+ * Bounds-checked memory, string and formatted I/O routines, exported under their
+ * plain C names. Usable from C and C++.
+ *
+ * Every routine reports only through its result: nothing is logged, no handler is
+ * called and errno is not set. A destination size is valid when it lies in
+ * 1..SEC_MAX_DEST_LEN.
+ *
+ * This library also exports its own definitions of wctomb and mbtowc (declared by
+ * <stdlib.h>); each forwards to the platform's restartable conversion with a null
+ * state, so all threads share the platform's internal conversion state.
+ */
+#ifndef BOUNDS_CHECKED_BOUNDS_CHECKED_H
+#define BOUNDS_CHECKED_BOUNDS_CHECKED_H
+
+#include <stdarg.h>
+#include <stddef.h>
+#include <stdlib.h>
+
+#if defined(__GNUC__)
+#define SEC_API __attribute__((visibility("default")))
+#else
+#define SEC_API
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Result codes. Each reset code is the plain code plus 128; "reset" means a fill
+ * writes the fill byte over the whole destination, a copy zeroes it, a string
+ * routine writes NUL into its first byte. */
+#define SEC_OK 0               /* success */
+#define SEC_EINVAL 22          /* destination is null; untouched */
+#define SEC_ERANGE 34          /* destination size is 0 or above SEC_MAX_DEST_LEN; untouched */
+#define SEC_EINVAL_RESET 150   /* source is null, or an unterminated destination string; reset */
+#define SEC_ERANGE_RESET 162   /* the count or the result does not fit; reset */
+#define SEC_EOVERLAP_RESET 182 /* source and destination overlap; reset */
+
+#define SEC_MAX_DEST_LEN 0x7FFFFFFFUL
+
+/* Memory routines and append. */
+SEC_API int memset_s(void* dest, size_t destSize, int c, size_t count);
+SEC_API int memset_sOptAsm(void* dest, size_t destSize, int c, size_t count);
+SEC_API int memset_sOptTc(void* dest, size_t destSize, int c, size_t count);
+SEC_API int memcpy_s(void* dest, size_t destSize, const void* src, size_t count);
+SEC_API int memcpy_sOptAsm(void* dest, size_t destSize, const void* src, size_t count);
+SEC_API int memcpy_sOptTc(void* dest, size_t destSize, const void* src, size_t count);
+SEC_API int strcat_s(char* dest, size_t destSize, const char* src);
+SEC_API const char* GetZrSecureCVersion(unsigned short* verNumber);
+
+/* Formatted output. On success the number of characters written (without the
+ * NUL); every failure and truncation is -1 except where noted. */
+SEC_API int sprintf_s(char* dest, size_t destSize, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
+SEC_API int vsprintf_s(char* dest, size_t destSize, const char* format, va_list args);
+SEC_API int snprintf_s(char* dest, size_t destSize, size_t count, const char* format, ...)
+    __attribute__((format(printf, 4, 5)));
+SEC_API int vsnprintf_s(char* dest, size_t destSize, size_t count, const char* format, va_list args);
+/* Truncation returns destSize - 1, the number of characters kept. */
+SEC_API int snprintf_truncated_s(char* dest, size_t destSize, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
+SEC_API int vsnprintf_truncated_s(char* dest, size_t destSize, const char* format, va_list args);
+/* The engine: count on success, -2 when truncated, -1 on a format error. */
+SEC_API int SecVsnprintfImpl(char* buffer, size_t size, const char* format, va_list args);
+
+/* Formatted input: fields assigned, or -1. %c, %s and %[ take a destination
+ * pointer followed by an unsigned int size in elements. */
+SEC_API int sscanf_s(const char* buffer, const char* format, ...);
+SEC_API int vsscanf_s(const char* buffer, const char* format, va_list args);
+SEC_API void SecClearDestBuf(const char* buffer, const char* format, va_list args);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,175 @@
+#include "platform_adapter/CommonUtils.h"
+
+#include <cutils/trace.h>
+
+#include <new>
+
+#include "platform_adapter/detail/Log.h"
+#include "platform_adapter/utils/UtilsBaseFactory.h"
+
+// libcutils declares these only inside its inline trace helpers.
+extern "C" void atrace_begin_body(const char* name);
+extern "C" void atrace_end_body();
+
+namespace QxNimb::Platform::Utils {
+
+namespace {
+
+constexpr char kTag[] = "platform_comm";
+constexpr uint64_t kTraceTagCamera = ATRACE_TAG_CAMERA;
+static_assert(kTraceTagCamera == 0x400, "the camera trace tag");
+
+// The traced Execute forms open a section only while the camera tag is enabled,
+// and test the tag again before closing, as the trace macros do.
+void TraceBegin(const char* name)
+{
+    if ((atrace_get_enabled_tags() & kTraceTagCamera) != 0) {
+        atrace_begin_body(name);
+    }
+}
+
+void TraceEnd()
+{
+    if ((atrace_get_enabled_tags() & kTraceTagCamera) != 0) {
+        atrace_end_body();
+    }
+}
+
+}  // namespace
+
+CommonUtils::CommonUtils() = default;
+
+// Members are destroyed in reverse order: the mutex, m_typeUtilsMap, m_instUtilsMap.
+CommonUtils::~CommonUtils() = default;
+
+CommonUtils* CommonUtils::GetInstance()
+{
+    static CommonUtils instance;
+    return &instance;
+}
+
+std::shared_ptr<UtilsBase> CommonUtils::GetIUtils(int type, unsigned long inst)
+{
+    std::lock_guard<std::mutex> lock(m_utilsMutex);
+    try {
+        InstanceMap& instances = m_instUtilsMap[type];
+        auto found = instances.find(inst);
+        if (found != instances.end() && found->second != nullptr) {
+            return found->second;
+        }
+        std::shared_ptr<UtilsBase> created = UtilsBaseFactory::CreateUtils(type);
+        // An existing (empty) entry keeps its value; a new key stores the result.
+        instances.emplace(inst, created);
+        return created;
+    } catch (const std::bad_alloc&) {
+        PA_LOGE(kTag, "GetIUtils", "%s<%d>: out of memory, type %d, inst %p", type,
+                reinterpret_cast<void*>(inst));
+        return nullptr;
+    }
+}
+
+std::shared_ptr<UtilsBase> CommonUtils::GetIUtils(int type)
+{
+    std::lock_guard<std::mutex> lock(m_utilsMutex);
+    auto found = m_typeUtilsMap.find(type);
+    if (found != m_typeUtilsMap.end()) {
+        return found->second;
+    }
+    std::shared_ptr<UtilsBase> created = UtilsBaseFactory::CreateUtils(type);
+    try {
+        m_typeUtilsMap.emplace(type, created);
+    } catch (const std::bad_alloc&) {
+        PA_LOGE(kTag, "GetIUtils", "%s<%d>: out of memory, type %d", type);
+    }
+    return created;
+}
+
+void CommonUtils::Initialize(void* params, int type, unsigned long inst)
+{
+    if (std::shared_ptr<UtilsBase> utils = GetIUtils(type, inst)) {
+        utils->InitializeCmd(params);
+    }
+}
+
+void CommonUtils::Initialize(void* params, int type)
+{
+    if (std::shared_ptr<UtilsBase> utils = GetIUtils(type)) {
+        utils->InitializeCmd(params);
+    }
+}
+
+void CommonUtils::Execute(void* params, int type, int cmd, unsigned long inst)
+{
+    TraceBegin("CommonUtils::Execute1");
+    std::shared_ptr<UtilsBase> utils = GetIUtils(type, inst);
+    if (utils == nullptr) {
+        TraceEnd();
+        PA_LOGE(kTag, "Execute", "%s<%d>: invalid type %d, inst %p", type, reinterpret_cast<void*>(inst));
+        return;
+    }
+    utils->ExecuteCmd(params, cmd);
+    TraceEnd();
+}
+
+void CommonUtils::Execute(void* params, int type, int cmd)
+{
+    if (std::shared_ptr<UtilsBase> utils = GetIUtils(type)) {
+        utils->ExecuteCmd(params, cmd);
+    }
+}
+
+void CommonUtils::Execute(void* params, void*& out, int type, int cmd, unsigned long inst)
+{
+    TraceBegin("CommonUtils::Execute2");
+    std::shared_ptr<UtilsBase> utils = GetIUtils(type, inst);
+    if (utils == nullptr) {
+        TraceEnd();
+        return;
+    }
+    utils->ExecuteCmd(params, out, cmd);
+    TraceEnd();
+}
+
+void CommonUtils::UpdateMetadata(std::shared_ptr<Nimb::Frameworks::DataTableManager> manager, int type,
+                                 unsigned long inst)
+{
+    if (std::shared_ptr<UtilsBase> utils = GetIUtils(type, inst)) {
+        utils->UpdateMetadata(manager);
+    }
+}
+
+bool CommonUtils::IsCurrSceneSpecificAlgorithm(QxSceneSpecificAlgo algo, int type, unsigned long inst)
+{
+    std::shared_ptr<UtilsBase> utils = GetIUtils(type, inst);
+    return utils != nullptr && utils->IsCurrSceneSpecificAlgorithm(algo);
+}
+
+bool CommonUtils::IsCurrSpecificSceneForROICropBound(int type, unsigned long inst)
+{
+    std::shared_ptr<UtilsBase> utils = GetIUtils(type, inst);
+    if (utils == nullptr) {
+        PA_LOGE(kTag, "IsCurrSpecificSceneForROICropBound", "%s<%d>: invalid type %d, inst %p", type,
+                reinterpret_cast<void*>(inst));
+        return false;
+    }
+    return utils->IsSpecificSceneForROICropBound();
+}
+
+std::shared_ptr<UtilsBase> CommonUtils::CreateIUtils(int type)
+{
+    return UtilsBaseFactory::CreateUtils(type);
+}
+
+void CommonUtils::UnInitialize(int type, unsigned long inst)
+{
+    std::lock_guard<std::mutex> lock(m_utilsMutex);
+    auto instances = m_instUtilsMap.find(type);
+    if (instances == m_instUtilsMap.end()) {
+        return;
+    }
+    // Erasing releases the registry's reference; the utility is destroyed here
+    // when no caller still holds it.
+    instances->second.erase(inst);
+}
+
+}  // namespace QxNimb::Platform::Utils

@@ -1,0 +1,44 @@
+#include "platform_adapter/utils/UtilsBaseFactory.h"
+
+#include <new>
+
+#include "platform_adapter/detail/Log.h"
+#include "platform_adapter/utils/image_buffer/ImageBufferUtils.h"
+
+namespace QxNimb::Platform::Utils {
+
+namespace {
+
+constexpr char kTag[] = "ISPHVX";
+
+using CreateFunc = std::shared_ptr<UtilsBase> (*)();
+
+struct FactoryRow {
+    int utilsType;
+    CreateFunc create;
+};
+
+// One row per valid type code; every other code is rejected.
+constexpr FactoryRow kFactoryTable[] = {
+    {UTILS_TYPE_IMAGE_BUFFER, [] { return std::shared_ptr<UtilsBase>(ImageBufferUtils::Create()); }},
+};
+
+}  // namespace
+
+std::shared_ptr<UtilsBase> UtilsBaseFactory::CreateUtils(int utilsType)
+{
+    for (const FactoryRow& row : kFactoryTable) {
+        if (row.utilsType == utilsType) {
+            try {
+                return row.create();
+            } catch (const std::bad_alloc&) {
+                PA_LOGE(kTag, "CreateUtils", "%s<%d>: out of memory creating utilsType = %d", utilsType);
+                return nullptr;
+            }
+        }
+    }
+    PA_LOGE(kTag, "CreateUtils", "%s<%d>: invalid utilsType = %d", utilsType);
+    return nullptr;
+}
+
+}  // namespace QxNimb::Platform::Utils

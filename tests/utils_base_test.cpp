@@ -1,0 +1,105 @@
+// UtilsBase's virtual-operation order (the host's ABI), its defaults, and the factory.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+
+#include "host_standin/LogCapture.h"
+#include "platform_adapter/utils/UtilsBase.h"
+#include "platform_adapter/utils/UtilsBaseFactory.h"
+
+namespace {
+
+using QxNimb::Platform::Utils::SceneAlgoEIS;
+using QxNimb::Platform::Utils::SceneAlgoSEFace;
+using QxNimb::Platform::Utils::UtilsBase;
+using QxNimb::Platform::Utils::UtilsBaseFactory;
+
+// Under the Itanium C++ ABI a pointer to a virtual member function holds
+// 1 + the byte offset of its slot in the virtual table.
+template <typename MemberFunction>
+size_t VtableSlot(MemberFunction function)
+{
+    struct {
+        uintptr_t ptr;
+        ptrdiff_t adjust;
+    } representation;
+    static_assert(sizeof(function) == sizeof(representation), "Itanium member function pointer");
+    std::memcpy(&representation, &function, sizeof(representation));
+    EXPECT_EQ(representation.ptr % sizeof(void*), 1u) << "not a virtual member function";
+    return (representation.ptr - 1) / sizeof(void*);
+}
+
+TEST(UtilsBaseAbi, VirtualOperationsKeepTheHostOrder)
+{
+    using DataTableManagerPtr = std::shared_ptr<Nimb::Frameworks::DataTableManager>;
+    EXPECT_EQ(VtableSlot(static_cast<void (UtilsBase::*)(DataTableManagerPtr)>(&UtilsBase::UpdateMetadata)), 0u);
+    EXPECT_EQ(VtableSlot(static_cast<void (UtilsBase::*)(ChiMetadata*)>(&UtilsBase::UpdateMetadata)), 1u);
+    EXPECT_EQ(VtableSlot(static_cast<void (UtilsBase::*)(MetaBuffer*)>(&UtilsBase::UpdateMetadata)), 2u);
+    EXPECT_EQ(VtableSlot(static_cast<void (UtilsBase::*)(void*, int)>(&UtilsBase::ExecuteCmd)), 3u);
+    EXPECT_EQ(VtableSlot(&UtilsBase::InitializeCmd), 4u);
+    EXPECT_EQ(VtableSlot(&UtilsBase::GetUtilsName), 5u);
+    // Slots 6 and 7 are the complete and deleting destructors.
+    EXPECT_EQ(VtableSlot(static_cast<void (UtilsBase::*)(void*, void*&, int)>(&UtilsBase::ExecuteCmd)), 8u);
+    EXPECT_EQ(VtableSlot(&UtilsBase::IsSpecificSceneForROICropBound), 9u);
+    EXPECT_EQ(VtableSlot(&UtilsBase::IsCurrSceneSpecificAlgorithm), 10u);
+}
+
+TEST(UtilsBaseFactory, InvalidCodesGiveEmptyPointerAndOneMessageEach)
+{
+    for (int code : {5, 0, -1, 7, 1000}) {
+        SCOPED_TRACE(code);
+        host_standin::LogCapture log;
+        EXPECT_EQ(UtilsBaseFactory::CreateUtils(code), nullptr);
+        EXPECT_THAT(log.MaskedLines(),
+                    testing::ElementsAre(testing::AllOf(
+                        testing::Field(&host_standin::LogLine::priority, ANDROID_LOG_ERROR),
+                        testing::Field(&host_standin::LogLine::tag, "ISPHVX"),
+                        testing::Field(&host_standin::LogLine::text,
+                                       "CreateUtils<line>: invalid utilsType = " + std::to_string(code)))));
+    }
+}
+
+TEST(UtilsBaseFactory, EveryCallCreatesANewObjectWithTheClassName)
+{
+    struct Row {
+        int code;
+        const char* name;
+    };
+    const Row rows[] = {
+        {4, "ImageBufferUtils"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto first = UtilsBaseFactory::CreateUtils(row.code);
+        auto second = UtilsBaseFactory::CreateUtils(row.code);
+        ASSERT_NE(first, nullptr);
+        ASSERT_NE(second, nullptr);
+        EXPECT_NE(first, second);
+        EXPECT_EQ(first->GetUtilsName(), row.name);
+    }
+}
+
+// The defaults of the interface, seen through a class that overrides nothing.
+class PlainUtils : public UtilsBase {};
+
+TEST(UtilsBaseDefaults, DoNothingAndAnswerFalse)
+{
+    PlainUtils utils;
+    EXPECT_EQ(utils.GetUtilsName(), "UtilsBase");
+    int marker = 0;
+    void* out = &marker;
+    utils.ExecuteCmd(nullptr, out, 0);
+    EXPECT_EQ(out, &marker);
+    utils.ExecuteCmd(nullptr, 0);
+    utils.InitializeCmd(nullptr);
+    utils.UpdateMetadata(std::shared_ptr<Nimb::Frameworks::DataTableManager>());
+    utils.UpdateMetadata(static_cast<ChiMetadata*>(nullptr));
+    utils.UpdateMetadata(static_cast<MetaBuffer*>(nullptr));
+    EXPECT_FALSE(utils.IsSpecificSceneForROICropBound());
+    EXPECT_FALSE(utils.IsCurrSceneSpecificAlgorithm(SceneAlgoEIS));
+    EXPECT_FALSE(utils.IsCurrSceneSpecificAlgorithm(SceneAlgoSEFace));
+}
+
+}  // namespace

@@ -1,0 +1,13 @@
+// One camera session per utility, each printing what its calls did.
+#ifndef TOOLS_EXAMPLE_HOST_SESSIONS_H
+#define TOOLS_EXAMPLE_HOST_SESSIONS_H
+
+#include "platform_adapter/CommonUtils.h"
+
+namespace example_host {
+
+void RunImageBufferSession(QxNimb::Platform::Utils::CommonUtils& registry);
+
+}  // namespace example_host
+
+#endif
