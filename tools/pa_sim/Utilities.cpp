@@ -1,0 +1,72 @@
+#include "tools/pa_sim/Utilities.h"
+
+#include <iterator>
+
+#include "platform_adapter/utils/UtilsType.h"
+#include "tools/pa_sim/ImageBufferCommand.h"
+
+namespace pa_sim {
+
+namespace {
+
+using namespace QxNimb::Platform::Utils;
+
+constexpr UtilityRow kUtilities[] = {
+    {"image_buffer", UTILS_TYPE_IMAGE_BUFFER, nullptr},
+};
+
+constexpr CommandRow kCommands[] = {
+    {"image_buffer_size", UTILS_TYPE_IMAGE_BUFFER, &ParseImageBufferCommand},
+};
+
+}  // namespace
+
+const UtilityRow* FindUtility(const std::string& name)
+{
+    for (const UtilityRow& row : kUtilities) {
+        if (name == row.name) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+const UtilityRow* FindUtility(int type)
+{
+    for (const UtilityRow& row : kUtilities) {
+        if (type == row.type) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+const CommandRow* FindCommand(const std::string& kind)
+{
+    for (const CommandRow& row : kCommands) {
+        if (kind == row.kind) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+std::string UtilityNames()
+{
+    std::string names;
+    for (const UtilityRow& row : kUtilities) {
+        names += std::string(names.empty() ? "" : ", ") + row.name;
+    }
+    return names;
+}
+
+std::string CommandKinds()
+{
+    std::string kinds;
+    for (const CommandRow& row : kCommands) {
+        kinds += std::string(kinds.empty() ? "" : ", ") + row.kind;
+    }
+    return kinds;
+}
+
+}  // namespace pa_sim

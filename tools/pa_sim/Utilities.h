@@ -1,0 +1,40 @@
+// The utilities a camera can open and the command kinds a request can run:
+// one row per utility and per command kind.
+#ifndef TOOLS_PA_SIM_UTILITIES_H
+#define TOOLS_PA_SIM_UTILITIES_H
+
+#include <memory>
+#include <string>
+
+#include "tools/pa_sim/ScenarioNode.h"
+#include "tools/pa_sim/SimCommand.h"
+
+namespace pa_sim {
+
+// Builds the record the host hands to Initialize for a utility, kept alive by the
+// session until the camera closes; null for utilities initialised without one.
+using InitRecordMaker = std::shared_ptr<void> (*)();
+using CommandParser = std::unique_ptr<SimCommand> (*)(const ScenarioNode& command);
+
+struct UtilityRow {
+    const char* name;
+    int type;
+    InitRecordMaker makeInitRecord;
+};
+
+struct CommandRow {
+    const char* kind;
+    int type;
+    CommandParser parse;
+};
+
+const UtilityRow* FindUtility(const std::string& name);
+const UtilityRow* FindUtility(int type);
+const CommandRow* FindCommand(const std::string& kind);
+// "a, b, c" lists for messages.
+std::string UtilityNames();
+std::string CommandKinds();
+
+}  // namespace pa_sim
+
+#endif
