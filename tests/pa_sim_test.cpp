@@ -1,0 +1,217 @@
+// The capture simulator end to end: the program runs on the bundled scenarios,
+// its reports and JPEGs are read back, and malformed scenarios stop it with
+// their position and message, exit status 2 and nothing written.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A fresh folder per test (CTest runs tests in parallel).
+class SimRun : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "pa_sim_test-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        m_root = pattern;
+    }
+    void TearDown() override { fs::remove_all(m_root); }
+
+    // Runs the program; returns its exit status, stderr in `errors`.
+    int Run(const std::string& scenario, const fs::path& out, std::string& errors)
+    {
+        const fs::path errorFile = m_root / "stderr.txt";
+        const std::string command = std::string(PA_SIM_PROGRAM) + " --quiet --out '" + out.string() + "' '" +
+                                    scenario + "' 2>'" + errorFile.string() + "'";
+        const int status = std::system(command.c_str());
+        errors = ReadFile(errorFile);
+        fs::remove(errorFile);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    fs::path WriteScenario(const std::string& text)
+    {
+        const fs::path path = m_root / "scenario.json";
+        std::ofstream(path) << text;
+        return path;
+    }
+
+    // Everything in the test folder but the scenario file.
+    std::vector<std::string> Leftovers() const
+    {
+        std::vector<std::string> names;
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(m_root)) {
+            if (entry.path().filename() != "scenario.json") {
+                names.push_back(entry.path().lexically_relative(m_root).string());
+            }
+        }
+        return names;
+    }
+
+    fs::path m_root;
+};
+
+// The header every malformed case starts from: one camera opening the image buffer utility.
+std::string WithRequests(const std::string& requests)
+{
+    return "{\n"
+           "  \"cameras\": [{\"name\": \"back\", \"key\": \"0xCA0\", \"utilities\": [\"image_buffer\"]}],\n"
+           "  \"requests\": [\n" +
+           requests + "\n  ]\n}\n";
+}
+
+struct MalformedCase {
+    const char* name;
+    std::string text;
+    const char* position;  // "line:column"
+    const char* message;
+};
+
+TEST_F(SimRun, MalformedScenariosStopWithPositionAndMessageAndWriteNothing)
+{
+    const std::string goodCommand = R"({"kind": "image_buffer_size", "size": 10, "reduce": 1})";
+    const MalformedCase cases[] = {
+        {"syntax error", "{\n  \"cameras\": [,]\n}\n", "2:15",
+         "syntax error while parsing value - unexpected ','; expected '[', '{', or a literal"},
+        {"document not an object", "[1, 2]\n", "1:1",
+         "expected an object with \"cameras\" and \"requests\", found an array"},
+        {"missing requests", "{\"cameras\": []}\n", "1:1", "missing field \"requests\""},
+        {"unknown top-level field", "{\"cameras\": [], \"requests\": [], \"extra\": 1}\n", "1:33",
+         "unknown field \"extra\" (expected one of: name, description, host, static, cameras, requests)"},
+        {"unknown utility", "{\"cameras\": [{\"key\": 1, \"utilities\": [\"radio\"]}], \"requests\": []}\n", "1:39",
+         "unknown utility \"radio\" (expected one of: image_buffer)"},
+        {"camera key opened twice",
+         "{\"cameras\": [{\"key\": 1, \"utilities\": []}, {\"key\": \"0x1\", \"utilities\": []}], \"requests\": []}\n",
+         "1:51", "instance key 0x1 is opened twice"},
+        {"instance key never initialised",
+         WithRequests("    {\"camera\": \"0xCA1\", \"commands\": [" + goodCommand + "]}"), "4:16",
+         "instance key 0xca1 never initialised: no camera opens it"},
+        {"utility not opened on the camera",
+         "{\"cameras\": [{\"name\": \"front\", \"key\": 7, \"utilities\": []}],\n"
+         " \"requests\": [{\"camera\": 7, \"commands\": [" + goodCommand + "]}]}\n",
+         "2:51", "instance key 0x7 never initialised for image_buffer (camera \"front\" opens: nothing)"},
+        {"unknown command kind",
+         WithRequests("    {\"camera\": \"0xCA0\", \"commands\": [{\"kind\": \"teleport\"}]}"), "4:47",
+         "unknown command kind \"teleport\" (expected one of: image_buffer_size)"},
+        {"missing command field",
+         WithRequests("    {\"camera\": \"0xCA0\", \"commands\": [{\"kind\": \"image_buffer_size\", \"size\": 10}]}"),
+         "4:38", "missing field \"reduce\""},
+        {"misspelt command field",
+         WithRequests("    {\"camera\": \"0xCA0\", \"commands\": [{\"kind\": \"image_buffer_size\", \"size\": 10, "
+                      "\"reduc\": 1}]}"),
+         "4:80", "unknown field \"reduc\" (expected one of: kind, size, reduce, keep)"},
+        {"wrong value type",
+         WithRequests("    {\"camera\": \"0xCA0\", \"commands\": [{\"kind\": \"image_buffer_size\", \"size\": \"big\", "
+                      "\"reduce\": 1}]}"),
+         "4:76", "expected an unsigned integer, found a string"},
+        {"unknown vendor tag",
+         WithRequests("    {\"camera\": \"0xCA0\",\n     \"metadata\": {\"com.quorvia.capture.metadata\": "
+                      "{\"noSuchTag\": 1}},\n     \"commands\": []}"),
+         "5:52", "unknown tag \"noSuchTag\" in section \"com.quorvia.capture.metadata\""},
+        {"unknown section",
+         WithRequests("    {\"camera\": \"0xCA0\", \"metadata\": {\"com.example\": {}}, \"commands\": []}"), "4:38",
+         "unknown section \"com.example\" (expected one of: android, com.quorvia.capture.metadata, "
+         "com.quorvia.device.capabilities, org.codeaurora.qcamera3.sensor_meta_data)"},
+        {"unknown android tag id",
+         WithRequests("    {\"camera\": \"0xCA0\", \"metadata\": {\"android\": {\"0x00990001\": 1}}, \"commands\": []}"),
+         "4:50", "unknown tag \"0x00990001\" in section \"android\""},
+        {"tag value of the wrong type",
+         WithRequests("    {\"camera\": \"0xCA0\", \"metadata\": {\"com.quorvia.capture.metadata\": "
+                      "{\"cameraSceneMode\": \"night\"}}, \"commands\": []}"),
+         "4:90", "expected an integer, found a string"},
+        {"tag value out of range",
+         WithRequests("    {\"camera\": \"0xCA0\", \"metadata\": {\"com.quorvia.capture.metadata\": "
+                      "{\"zrCamera2Flag\": 256}}, \"commands\": []}"),
+         "4:88", "expected an integer from 0 to 255, found 256"},
+        {"array tag with the wrong count",
+         WithRequests("    {\"camera\": \"0xCA0\", \"metadata\": {\"com.quorvia.capture.metadata\": "
+                      "{\"jpegGpsCoordinates\": [1.0, 2.0]}}, \"commands\": []}"),
+         "4:93", "expected 3 values, found 2"},
+        {"unknown record field",
+         WithRequests("    {\"camera\": \"0xCA0\", \"metadata\": {\"com.quorvia.capture.metadata\": "
+                      "{\"capture_time_info\": {\"seconds\": 1}}}, \"commands\": []}"),
+         "4:93", "unknown field \"seconds\" (expected one of: ms)"},
+    };
+    for (const MalformedCase& row : cases) {
+        SCOPED_TRACE(row.name);
+        const fs::path scenario = WriteScenario(row.text);
+        std::string errors;
+        EXPECT_EQ(Run(scenario.string(), m_root / "out" / "run", errors), 2);
+        EXPECT_EQ(errors, scenario.string() + ":" + row.position + ": " + row.message + "\n");
+        EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+    }
+}
+
+TEST_F(SimRun, FailedRunLeavesAnEarlierOutputAsItWas)
+{
+    const fs::path out = m_root / "earlier";
+    fs::create_directories(out);
+    std::ofstream(out / "report.txt") << "earlier run";
+    std::string errors;
+    EXPECT_EQ(Run(WriteScenario("{\"cameras\": 1}").string(), out, errors), 2);
+    EXPECT_EQ(ReadFile(out / "report.txt"), "earlier run");
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_root), fs::directory_iterator()), 2);  // scenario, earlier
+}
+
+TEST_F(SimRun, UsageErrorsExitWithStatusTwo)
+{
+    std::string errors;
+    const std::string command = std::string(PA_SIM_PROGRAM) + " --bogus 2>/dev/null";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_EQ(Run((m_root / "absent.json").string(), m_root / "out", errors), 2);
+    EXPECT_EQ(errors, (m_root / "absent.json").string() + ":1:1: cannot open the scenario file\n");
+}
+
+TEST_F(SimRun, ImageBufferScenarioReportsEachSizeAndItsCorrection)
+{
+    const fs::path out = m_root / "image-buffer";
+    std::string errors;
+    ASSERT_EQ(Run(std::string(PA_SIM_EXAMPLES) + "/image-buffer.json", out, errors), 0) << errors;
+    const nlohmann::json report = nlohmann::json::parse(ReadFile(out / "report.json"));
+    struct Expected {
+        const char* request;
+        uint64_t size;
+        bool corrected;
+    };
+    const Expected rows[] = {
+        {"reduce", 800, true},         {"too-large", 200, false}, {"past-32-bits", 1, true},
+        {"keep", 1000, false},         {"camera-flag", 1000, false},
+    };
+    ASSERT_EQ(report["requests"].size(), std::size(rows));
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(rows[i].request);
+        const nlohmann::json& request = report["requests"][i];
+        EXPECT_EQ(request["name"], rows[i].request);
+        const nlohmann::json& command = request["commands"][0];
+        EXPECT_EQ(command["results"]["size"], rows[i].size);
+        EXPECT_EQ(command["corrections"].size(), rows[i].corrected ? 1u : 0u);
+    }
+    EXPECT_EQ(report["requests"][4]["host"]["cameraFlag"], true);
+    EXPECT_NE(ReadFile(out / "report.txt").find("corrected size: 1000 -> 800"), std::string::npos);
+    // Only the finished folder remains: the temporary one was moved into place.
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_root), fs::directory_iterator()), 1);
+}
+
+}  // namespace
