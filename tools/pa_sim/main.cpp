@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <string>
 
 #include "tools/pa_sim/OutputFolder.h"
@@ -79,6 +80,9 @@ int main(int argc, char** argv)
     if (outDir.empty()) {
         outDir = "out/" + scenario.name;
     }
+    // Absolute, because a host stand-in may move the process into a scratch
+    // directory while a command runs.
+    outDir = std::filesystem::absolute(outDir).lexically_normal().string();
 
     try {
         pa_sim::OutputFolder folder(outDir);
