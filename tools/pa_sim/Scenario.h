@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tools/pa_sim/SimCommand.h"
+#include "tools/pa_sim/Utilities.h"
 
 namespace pa_sim {
 
@@ -30,10 +31,15 @@ struct HostState {
     std::optional<int> lensFacing;
 };
 
+struct OpenedUtility {
+    int type;
+    std::shared_ptr<const InitRecipe> init;  // null: Initialize with a null record
+};
+
 struct Camera {
     std::string name;
     unsigned long key = 0;
-    std::vector<int> utilities;  // type codes, opened in this order
+    std::vector<OpenedUtility> utilities;  // opened in this order
 };
 
 struct PlannedCommand {

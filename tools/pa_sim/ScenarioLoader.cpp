@@ -78,16 +78,41 @@ std::vector<MetadataEntry> ParseMetadata(const ScenarioNode& node)
 
 Camera ParseCamera(const ScenarioNode& node)
 {
-    node.AllowOnly({"name", "key", "utilities"});
     Camera camera;
     camera.key = ParseKey(node.At("key"));
     camera.name = node.TextOr("name", KeyText(camera.key));
-    for (const ScenarioNode& item : node.At("utilities").Items()) {
+    const std::vector<ScenarioNode> listed = node.At("utilities").Items();
+    for (const ScenarioNode& item : listed) {
         const UtilityRow* utility = FindUtility(item.Text());
         if (utility == nullptr) {
             item.Fail("unknown utility \"" + item.Text() + "\" (expected one of: " + UtilityNames() + ")");
         }
-        camera.utilities.push_back(utility->type);
+        std::shared_ptr<const InitRecipe> init;
+        if (utility->parseInit != nullptr) {
+            const bool hasSettings = node.Has(utility->name);
+            const ScenarioNode settings = hasSettings ? node.At(utility->name) : node;
+            init = utility->parseInit(hasSettings ? &settings : nullptr);
+        }
+        camera.utilities.push_back(OpenedUtility{utility->type, std::move(init)});
+    }
+    // Besides its name, key and list, a camera holds settings for the utilities it opens.
+    for (const ScenarioNode& member : node.Members()) {
+        const std::string name = member.Name();
+        if (name == "name" || name == "key" || name == "utilities") {
+            continue;
+        }
+        const UtilityRow* utility = FindUtility(name);
+        bool opened = false;
+        for (const ScenarioNode& item : listed) {
+            opened = opened || item.Text() == name;
+        }
+        if (utility == nullptr) {
+            member.FailAtKey("unknown field \"" + name + "\" (expected name, key, utilities or the settings of "
+                             "an opened utility)");
+        }
+        if (!opened || utility->parseInit == nullptr) {
+            member.FailAtKey("settings for " + name + (opened ? ", which takes none" : ", which the camera does not open"));
+        }
     }
     return camera;
 }
@@ -105,8 +130,8 @@ const Camera* FindCamera(const std::vector<Camera>& cameras, unsigned long key)
 std::string OpenedNames(const Camera& camera)
 {
     std::string names;
-    for (const int type : camera.utilities) {
-        names += std::string(names.empty() ? "" : ", ") + FindUtility(type)->name;
+    for (const OpenedUtility& utility : camera.utilities) {
+        names += std::string(names.empty() ? "" : ", ") + FindUtility(utility.type)->name;
     }
     return names.empty() ? "nothing" : names;
 }
@@ -135,8 +160,8 @@ Request ParseRequest(const ScenarioNode& node, const std::vector<Camera>& camera
             kindNode.Fail("unknown command kind \"" + kindNode.Text() + "\" (expected one of: " + CommandKinds() + ")");
         }
         bool opened = false;
-        for (const int type : camera->utilities) {
-            opened = opened || type == row->type;
+        for (const OpenedUtility& utility : camera->utilities) {
+            opened = opened || utility.type == row->type;
         }
         if (!opened) {
             kindNode.Fail("instance key " + KeyText(request.key) + " never initialised for " +

@@ -119,12 +119,12 @@ RunRecord RunScenario(const Scenario& scenario, const std::string& outputFolder,
     for (const Camera& camera : scenario.cameras) {
         LifecycleRecord open{camera.name, camera.key, {}, {}};
         const std::string time = NowText();
-        for (const int type : camera.utilities) {
-            const UtilityRow* utility = FindUtility(type);
-            std::shared_ptr<void> record = utility->makeInitRecord != nullptr ? utility->makeInitRecord() : nullptr;
-            registry.Initialize(record.get(), type, camera.key);
+        for (const OpenedUtility& opened : camera.utilities) {
+            std::shared_ptr<void> record = opened.init ? opened.init->Make() : nullptr;
+            registry.Initialize(record.get(), opened.type, camera.key);
             open.calls.push_back("Initialize(" + std::string(record ? "record" : "nullptr") + ", " +
-                                 std::to_string(type) + ", " + KeyText(camera.key) + ") " + utility->name);
+                                 std::to_string(opened.type) + ", " + KeyText(camera.key) + ") " +
+                                 FindUtility(opened.type)->name);
             initRecords.push_back(std::move(record));
         }
         open.logs = logs.Take(time);
@@ -160,10 +160,10 @@ RunRecord RunScenario(const Scenario& scenario, const std::string& outputFolder,
     for (const Camera& camera : scenario.cameras) {
         LifecycleRecord close{camera.name, camera.key, {}, {}};
         const std::string time = NowText();
-        for (const int type : camera.utilities) {
-            registry.UnInitialize(type, camera.key);
-            close.calls.push_back("UnInitialize(" + std::to_string(type) + ", " + KeyText(camera.key) + ") " +
-                                  FindUtility(type)->name);
+        for (const OpenedUtility& opened : camera.utilities) {
+            registry.UnInitialize(opened.type, camera.key);
+            close.calls.push_back("UnInitialize(" + std::to_string(opened.type) + ", " + KeyText(camera.key) + ") " +
+                                  FindUtility(opened.type)->name);
         }
         close.logs = logs.Take(time);
         run.closes.push_back(std::move(close));

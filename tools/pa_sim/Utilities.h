@@ -11,15 +11,23 @@
 
 namespace pa_sim {
 
-// Builds the record the host hands to Initialize for a utility, kept alive by the
-// session until the camera closes; null for utilities initialised without one.
-using InitRecordMaker = std::shared_ptr<void> (*)();
+// Builds the record the host hands to Initialize for a utility; the session keeps
+// it alive until the camera closes.
+class InitRecipe {
+public:
+    virtual ~InitRecipe() = default;
+    virtual std::shared_ptr<void> Make() const = 0;
+};
+
+// Reads a camera's settings for a utility (the camera's member named after the
+// utility; null when the camera has none).
+using InitParser = std::unique_ptr<InitRecipe> (*)(const ScenarioNode* settings);
 using CommandParser = std::unique_ptr<SimCommand> (*)(const ScenarioNode& command);
 
 struct UtilityRow {
     const char* name;
     int type;
-    InitRecordMaker makeInitRecord;
+    InitParser parseInit;  // null: Initialize is called with a null record, no settings
 };
 
 struct CommandRow {
