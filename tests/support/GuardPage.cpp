@@ -1,4 +1,4 @@
-#include "tests/support/GuardedBuffer.h"
+#include "tests/support/GuardPage.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -7,7 +7,7 @@
 
 namespace test_support {
 
-GuardedBuffer::GuardedBuffer(size_t size, unsigned char fill) : m_size(size)
+GuardPageBuffer::GuardPageBuffer(size_t size, unsigned char fill) : m_size(size)
 {
     const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
     const size_t dataPages = (size + page - 1) / page;
@@ -24,7 +24,7 @@ GuardedBuffer::GuardedBuffer(size_t size, unsigned char fill) : m_size(size)
     std::memset(m_data, fill, size);
 }
 
-GuardedBuffer::~GuardedBuffer()
+GuardPageBuffer::~GuardPageBuffer()
 {
     munmap(m_mapping, m_mappingSize);
 }

@@ -1,7 +1,7 @@
 // A buffer whose last byte is followed directly by an inaccessible page, so a
 // read or write one byte past the record it holds faults at once.
-#ifndef TESTS_SUPPORT_GUARDEDBUFFER_H
-#define TESTS_SUPPORT_GUARDEDBUFFER_H
+#ifndef TESTS_SUPPORT_GUARDPAGE_H
+#define TESTS_SUPPORT_GUARDPAGE_H
 
 #include <cstddef>
 #include <cstring>
@@ -9,13 +9,13 @@
 
 namespace test_support {
 
-class GuardedBuffer {
+class GuardPageBuffer {
 public:
     // `size` bytes ending at the guard page; filled with `fill`.
-    explicit GuardedBuffer(size_t size, unsigned char fill = 0);
-    ~GuardedBuffer();
-    GuardedBuffer(const GuardedBuffer&) = delete;
-    GuardedBuffer& operator=(const GuardedBuffer&) = delete;
+    explicit GuardPageBuffer(size_t size, unsigned char fill = 0);
+    ~GuardPageBuffer();
+    GuardPageBuffer(const GuardPageBuffer&) = delete;
+    GuardPageBuffer& operator=(const GuardPageBuffer&) = delete;
 
     void* data() const { return m_data; }
     size_t size() const { return m_size; }
@@ -37,15 +37,15 @@ private:
 
 // A T placed at the end of its own guarded buffer.
 template <typename T>
-class Guarded {
+class GuardPaged {
 public:
-    explicit Guarded(const T& value = T()) : m_buffer(sizeof(T)), m_object(m_buffer.Place(value)) {}
+    explicit GuardPaged(const T& value = T()) : m_buffer(sizeof(T)), m_object(m_buffer.Place(value)) {}
     T* get() const { return m_object; }
     T* operator->() const { return m_object; }
     T& operator*() const { return *m_object; }
 
 private:
-    GuardedBuffer m_buffer;
+    GuardPageBuffer m_buffer;
     T* m_object;
 };
 
