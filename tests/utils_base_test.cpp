@@ -69,6 +69,7 @@ TEST(UtilsBaseFactory, EveryCallCreatesANewObjectWithTheClassName)
     };
     const Row rows[] = {
         {4, "ImageBufferUtils"},
+        {6, "HWLIFEUtils"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
