@@ -14,6 +14,7 @@
 #include "host_standin/VendorTagRegistry.h"
 #include "tag_relation/TagMapRelation.h"
 #include "tag_relation/detail/InnerEnumTables.h"
+#include "tests/support/AllocationCounter.h"
 
 namespace {
 
@@ -185,6 +186,27 @@ TEST(TagMapRelationInstance, ConcurrentFirstCallsRunTheRelationOnce)
         EXPECT_EQ(seen[i], seen[0]);
         EXPECT_EQ(converted[i], expected);
     }
+}
+
+// Creating the relation may fail to allocate (the object, or its range list):
+// the caller gets no instance, never an exception, and a later call builds it.
+TEST(TagMapRelationInstance, FailedAllocationGivesNoInstanceAndALaterCallBuildsIt)
+{
+    for (size_t successes : {0u, 1u}) {
+        SCOPED_TRACE(successes);
+        std::shared_ptr<TagMapRelation> relation;
+        size_t refused = 0;
+        {
+            test_support::AllocationFailure failure(successes);
+            relation = TagMapRelation::Instance();
+            refused = failure.Refused();
+        }
+        ASSERT_NE(refused, 0u);
+        EXPECT_EQ(relation, nullptr);
+    }
+    EXPECT_EQ(VendorTagRegistry::Instance().LookupCount(), 0u);
+    EXPECT_EQ(Convert(0xC002022A), HostId(kCaptureSection, "dualSensorMode") + 0x22A);
+    EXPECT_EQ(VendorTagRegistry::Instance().LookupCount(), 27u);
 }
 
 // The host cannot look ids up: every range maps from 0, as a failed lookup does.
