@@ -25,18 +25,22 @@ void CaptureLogger(const struct __android_logger_data* pData, const char* pMessa
 
 }  // namespace
 
+// liblog holds its own lock while it calls the logger, so the logger is swapped
+// outside g_mutex to keep one lock order (liblog's, then ours).
 LogCapture::LogCapture()
 {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    g_lines = new std::vector<LogLine>();
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        g_lines = new std::vector<LogLine>();
+    }
     __android_log_set_logger(&CaptureLogger);
     __android_log_set_minimum_priority(ANDROID_LOG_VERBOSE);
 }
 
 LogCapture::~LogCapture()
 {
-    std::lock_guard<std::mutex> lock(g_mutex);
     __android_log_set_logger(&__android_log_stderr_logger);
+    std::lock_guard<std::mutex> lock(g_mutex);
     delete g_lines;
     g_lines = nullptr;
 }

@@ -7,6 +7,7 @@
 #include "host_standin/LogCapture.h"
 #include "platform_adapter/PlatformAdapter.h"
 #include "platform_adapter/utils/image_buffer/ImageBufferUtils.h"
+#include "tests/support/AllocationCounter.h"
 #include "tests/support/TraceCapture.h"
 
 namespace {
@@ -92,6 +93,21 @@ TEST_F(CommonUtilsTest, UnInitializeDropsTheEntryButNotAHeldReference)
     held.reset();
     EXPECT_TRUE(watch.expired());
     EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST_F(CommonUtilsTest, LookupThatFindsItsUtilityAllocatesNothing)
+{
+    uint64_t size = 1000;
+    uint32_t reduce = 1;
+    uint32_t keep = 1;
+    ImageBufferSizeParams params{&reduce, &size, &keep};
+    registry.Execute(&params, UTILS_TYPE_IMAGE_BUFFER, 0, 0x35);
+    registry.GetIUtils(UTILS_TYPE_IMAGE_BUFFER);
+    test_support::AllocationCounter allocations;
+    registry.Execute(&params, UTILS_TYPE_IMAGE_BUFFER, 0, 0x35);
+    registry.Execute(&params, UTILS_TYPE_IMAGE_BUFFER, 0);
+    registry.GetIUtils(UTILS_TYPE_IMAGE_BUFFER, 0x35);
+    EXPECT_EQ(allocations.Count(), 0u);
 }
 
 TEST_F(CommonUtilsTest, CreateIUtilsStoresNothing)
