@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <mutex>
+#include <new>
 
 namespace host_standin {
 
@@ -17,9 +18,15 @@ std::vector<LogLine>* g_lines = nullptr;
 void CaptureLogger(const struct __android_logger_data* pData, const char* pMessage)
 {
     std::lock_guard<std::mutex> lock(g_mutex);
-    if (g_lines != nullptr) {
+    if (g_lines == nullptr) {
+        return;
+    }
+    // liblog calls this under its own lock: nothing may escape, not even a
+    // failed allocation (the line is then lost).
+    try {
         g_lines->push_back(LogLine{pData->priority, pData->tag != nullptr ? pData->tag : "",
                                    pMessage != nullptr ? pMessage : ""});
+    } catch (const std::bad_alloc&) {
     }
 }
 

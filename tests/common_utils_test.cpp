@@ -239,3 +239,30 @@ TEST_F(CommonUtilsTest, PerTypeExecuteIsNotTraced)
 }
 
 }  // namespace
+
+namespace {
+
+// The registry's own allocations (map nodes, the utility object) may fail; the
+// host then gets no utility, never an exception.
+TEST(CommonUtilsAllocationFailure, LookupOrCreateReportsAndReturnsEmpty)
+{
+    CommonUtils& registry = *CommonUtils::GetInstance();
+    for (size_t successes : {0u, 1u, 2u}) {
+        SCOPED_TRACE(successes);
+        const unsigned long key = 0x900 + successes;
+        std::shared_ptr<QxNimb::Platform::Utils::UtilsBase> utils;
+        size_t refused = 0;
+        {
+            test_support::AllocationFailure failure(successes);
+            utils = registry.GetIUtils(UTILS_TYPE_IMAGE_BUFFER, key);
+            refused = failure.Refused();
+        }
+        ASSERT_NE(refused, 0u);
+        EXPECT_EQ(utils, nullptr);
+
+        registry.UnInitialize(UTILS_TYPE_IMAGE_BUFFER, key);
+        EXPECT_NE(registry.GetIUtils(UTILS_TYPE_IMAGE_BUFFER, key), nullptr) << "the registry stays usable";
+    }
+}
+
+}  // namespace
