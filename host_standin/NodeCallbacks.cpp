@@ -1,6 +1,7 @@
 #include "host_standin/NodeCallbacks.h"
 
 #include <mutex>
+#include <new>
 
 #include "host_standin/MetadataStore.h"
 #include "host_standin/VendorTagRegistry.h"
@@ -20,17 +21,23 @@ std::mutex g_mutex;
 std::vector<std::pair<std::string, std::string>> g_queriedTags;
 size_t g_getMetadataCalls = 0;
 
+// The host's callbacks are C functions: nothing escapes them, not even a failed
+// allocation of the stand-in's bookkeeping (the call then fails).
 int QueryTagBase(EISTagBaseQuery* pQuery)
 {
     if (pQuery == nullptr || pQuery->size != sizeof(EISTagBaseQuery) || pQuery->pSectionName == nullptr ||
         pQuery->pTagName == nullptr) {
         return kFailure;
     }
-    {
-        std::lock_guard<std::mutex> lock(g_mutex);
-        g_queriedTags.emplace_back(pQuery->pSectionName, pQuery->pTagName);
+    try {
+        {
+            std::lock_guard<std::mutex> lock(g_mutex);
+            g_queriedTags.emplace_back(pQuery->pSectionName, pQuery->pTagName);
+        }
+        return VendorTagRegistry::LookupVendorTag(pQuery->pSectionName, pQuery->pTagName, &pQuery->tagBase);
+    } catch (const std::bad_alloc&) {
+        return kFailure;
     }
-    return VendorTagRegistry::LookupVendorTag(pQuery->pSectionName, pQuery->pTagName, &pQuery->tagBase);
 }
 
 bool WellFormed(const EISMetadataRequest& request)

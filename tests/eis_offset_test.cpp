@@ -18,6 +18,8 @@
 #include "host_standin/VendorTagRegistry.h"
 #include "platform_adapter/PlatformAdapter.h"
 #include "platform_adapter/utils/eis/EISUtils.h"
+#include "tests/support/AllocationCounter.h"
+#include "tests/support/GuardPage.h"
 
 namespace {
 
@@ -46,6 +48,10 @@ constexpr int kTeleVendorId = 9;
 constexpr char kCapsSensorName[] = "caps_sensor";
 constexpr const char* kSensorNames[] = {"imx800", "imx858", "s5k3k1", "ov08a"};
 constexpr size_t kSensorAttrRecords = 10;
+
+// The guarded values of HostValuesAreReadWithinTheirSize, for its GetMetadata.
+void* g_attrInfo = nullptr;
+void* g_sensorCaps = nullptr;
 
 struct AttrRow {
     size_t record;
@@ -480,6 +486,70 @@ TEST_F(EISOffsetTest, OffsetBeforeInitializeCallsNoCallback)
               1u);
     EXPECT_TRUE(host_standin::NodeCallbacks::QueriedTags().empty());
     EXPECT_TRUE(host_standin::EisConfig::Lookups().empty());
+}
+
+// The command pack and the two metadata values sit at the end of guarded
+// buffers: a read past their last byte faults.
+TEST_F(EISOffsetTest, HostValuesAreReadWithinTheirSize)
+{
+    test_support::GuardPageBuffer attrInfo(kSensorAttrRecords * sizeof(EISSensorAttrInfo));
+    EISSensorAttrInfo tele{};
+    tele.valid = 1;
+    tele.physicalRole = 2;
+    tele.cameraId = 2;
+    std::memcpy(static_cast<uint8_t*>(attrInfo.data()) + 9 * sizeof(EISSensorAttrInfo), &tele, sizeof(tele));
+    test_support::GuardPageBuffer sensorCaps(sizeof(EISSensorCapsHead));
+    const char* pCapsName = kCapsSensorName;
+    std::memcpy(static_cast<uint8_t*>(sensorCaps.data()) + offsetof(EISSensorCapsHead, pSensorName), &pCapsName,
+                sizeof(pCapsName));
+    // The stand-in's store copies values, so GetMetadata is pointed at the guarded ones.
+    m_init->nodeCallbacks.GetMetadata = [](QxNimb::Platform::Utils::EISMetadataRequest* pRequest) {
+        const uint32_t attrId = host_standin::VendorTagRegistry::Instance().Id(kCapabilities, kSensorAttrInfo);
+        pRequest->pTagData->pData = *pRequest->pTagList == attrId ? g_attrInfo : g_sensorCaps;
+        return 0;
+    };
+    g_attrInfo = attrInfo.data();
+    g_sensorCaps = sensorCaps.data();
+    m_init->m_numOfLinkedCameras = 1;
+    m_init->m_primarySensorIdx = 2;
+    Initialize();
+    test_support::GuardPaged<EISOffsetCommandPack> pack(EISOffsetCommandPack{2, 1});
+    void* out = nullptr;
+    m_utils->ExecuteCmd(pack.get(), out, EISUtils::CMD_GET_OFFSET);
+    ASSERT_NE(out, nullptr);
+    const auto lookups = host_standin::EisConfig::Lookups();
+    ASSERT_EQ(lookups.size(), 2u);
+    EXPECT_EQ(lookups[0].sensorName, kCapsSensorName);
+    EXPECT_EQ(lookups[1].oisVendorId, kTeleVendorId);
+}
+
+// Every allocation of one offset command is refused in turn: nothing throws, and
+// the next command finds the full camera-id map (never a partial one) and the
+// camera's offsets.
+TEST_F(EISOffsetTest, RefusedAllocationsLeaveAUsableObject)
+{
+    const std::string longName(40, 's');
+    m_init->cameraInfo[2].pSensorName = longName.c_str();
+    host_standin::EisConfig::SetS3dOffset(longName, kAccText, 8);
+    SetFourCameras();
+    constexpr size_t kAllocationsCovered = 24;
+    size_t lastRefused = 0;
+    for (size_t successes = 0; successes < kAllocationsCovered; ++successes) {
+        SCOPED_TRACE(successes);
+        m_utils = EISUtils::Create();
+        Initialize();
+        {
+            test_support::AllocationFailure failure(successes);
+            EISOffsetCommandPack pack{2, 1};
+            void* out = nullptr;
+            EXPECT_NO_THROW(m_utils->ExecuteCmd(&pack, out, EISUtils::CMD_GET_OFFSET));
+            lastRefused = failure.Refused();
+        }
+        const EISOffsetPack result = Result(2);
+        EXPECT_EQ(LastOisVendorId(), kTeleVendorId);
+        EXPECT_TRUE(result.payload.s3dOffsetValid);
+    }
+    EXPECT_EQ(lastRefused, 0u) << "the sweep reaches a command that allocates no more";
 }
 
 TEST_F(EISOffsetTest, RegistryHandsBackThePackOwnedByTheUtility)

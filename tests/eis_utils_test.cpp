@@ -11,6 +11,7 @@
 #include "platform_adapter/PlatformAdapter.h"
 #include "platform_adapter/utils/eis/EISUtils.h"
 #include "tests/support/AllocationCounter.h"
+#include "tests/support/GuardPage.h"
 
 namespace {
 
@@ -300,6 +301,41 @@ TEST_F(EISMatrixTest, InitializeLogsItsValuesAndKeepsTheCache)
     WarpRecord warp;
     Update(warp);
     EXPECT_EQ(warp.ShiftX(), 3.0F);
+}
+
+// Each host record sits at the end of a guarded buffer: a read past its last
+// byte faults.
+TEST_F(EISMatrixTest, HostRecordsAreReadWithinTheirSize)
+{
+    test_support::GuardPaged<EISInitParams> init;
+    init->m_lookahead = 0;
+    Registry()->Initialize(init.get(), UTILS_TYPE_EIS, kInstance);
+    test_support::GuardPaged<EisMarginInfo> margin(EisMarginInfo{4.0F, 4.0F});
+    Execute(margin.get(), EISUtils::CMD_CACHE_EIS_MARGIN);
+    float matrix[kMatrixSize] = {0.0F, 0.0F, kShift, 0.0F, 0.0F, kShift, 0.0F, 0.0F, 0.0F};
+    test_support::GuardPageBuffer warp(sizeof(SatTransformWarpHead));
+    float* pMatrix = matrix;
+    std::memcpy(static_cast<uint8_t*>(warp.data()) + offsetof(SatTransformWarpHead, pMatrix), &pMatrix,
+                sizeof(pMatrix));
+    Execute(warp.data(), EISUtils::CMD_UPDATE_MATRIX);
+    EXPECT_EQ(matrix[2], 4.0F);
+    EXPECT_EQ(matrix[5], 4.0F);
+}
+
+TEST_F(EISMatrixTest, FailedMarginAllocationCachesNothingAndDoesNotThrow)
+{
+    Initialize(0);
+    EisMarginInfo margin{1.0F, 1.0F};
+    size_t refused = 0;
+    {
+        test_support::AllocationFailure failure;
+        EXPECT_NO_THROW(Execute(&margin, EISUtils::CMD_CACHE_EIS_MARGIN));
+        refused = failure.Refused();
+    }
+    EXPECT_EQ(refused, 1u);
+    WarpRecord warp;
+    Update(warp);
+    EXPECT_EQ(warp.ShiftX(), kShift);
 }
 
 TEST(EISUtilsName, IsItsClassName)
