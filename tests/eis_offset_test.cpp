@@ -20,6 +20,7 @@
 #include "platform_adapter/utils/eis/EISUtils.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/GuardPage.h"
+#include "tests/support/RowName.h"
 
 namespace {
 
@@ -181,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(Roles, EISOffsetRoleTest,
                                          RoleCase{"Role2ReadsTeleFile", true, 2, kTeleVendorId},
                                          RoleCase{"Role3ReadsNoFile", true, 3, -1},
                                          RoleCase{"CameraMissingFromMap", false, 0, -1}),
-                         [](const testing::TestParamInfo<RoleCase>& info) { return std::string(info.param.name); });
+                         test_support::RowName());
 
 TEST_F(EISOffsetTest, OnlyValidRecordsEnterTheMapAndTheLaterDuplicateWins)
 {
@@ -255,7 +256,7 @@ INSTANTIATE_TEST_SUITE_P(
                     OisFileCase{"ThirtyDigitsSaturate", std::string(30, '9'), INT_MAX},
                     OisFileCase{"ThirtyDigitsSaturateNegative", "-" + std::string(29, '9'), INT_MIN},
                     OisFileCase{"OnlyThirtyBytesRead", std::string(29, '0') + "12", 1}),
-    [](const testing::TestParamInfo<OisFileCase>& info) { return std::string(info.param.name); });
+    test_support::RowName());
 
 TEST_F(EISOffsetTest, MissingOisFileLogsAndStillAsksForTheOffset)
 {

@@ -12,6 +12,7 @@
 #include "platform_adapter/utils/eis/EISUtils.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/GuardPage.h"
+#include "tests/support/RowName.h"
 
 namespace {
 
@@ -167,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
                     LimitCase{"NegativeMarginNegativeShift", -30.0F, -20.0F, -20.0F, true},
                     LimitCase{"ZeroShiftZeroMargin", 0.0F, 0.0F, 0.0F, false},
                     LimitCase{"NegativeShiftZeroMarginGivesNegativeZero", -0.5F, 0.0F, -0.0F, true}),
-    [](const testing::TestParamInfo<LimitCase>& info) { return std::string(info.param.name); });
+    test_support::RowName());
 
 TEST_F(EISMatrixTest, NullWarpRecordLogsAndLeavesTheCache)
 {
