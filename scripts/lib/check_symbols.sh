@@ -13,8 +13,10 @@ unexpected=$(printf '%s\n' "$defined" | grep -v -E \
 if [ -n "$unexpected" ]; then
   echo "unexpected exported symbols:"; printf '  %s\n' "$unexpected"; status=1
 fi
+# Here-strings, not pipes: grep -q stops reading early, and under pipefail the
+# writer's SIGPIPE would fail the check.
 for entry in 'QxNimb::Platform::PlatformAdapter::GetInstance()' 'QxNimb::Platform::Utils::CommonUtils::GetInstance()'; do
-  if ! printf '%s\n' "$defined" | grep -qxF "$entry"; then
+  if ! grep -qxF "$entry" <<<"$defined"; then
     echo "missing exported entry: $entry"; status=1
   fi
 done
