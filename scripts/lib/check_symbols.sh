@@ -13,8 +13,10 @@ unexpected=$(printf '%s\n' "$defined" | grep -v -E \
 if [ -n "$unexpected" ]; then
   echo "unexpected exported symbols:"; printf '  %s\n' "$unexpected"; status=1
 fi
+# Here-strings, not pipes: grep -q stops reading early, and under pipefail the
+# writer's SIGPIPE would fail the check.
 for entry in 'QxNimb::Platform::PlatformAdapter::GetInstance()' 'QxNimb::Platform::Utils::CommonUtils::GetInstance()'; do
-  if ! printf '%s\n' "$defined" | grep -qxF "$entry"; then
+  if ! grep -qxF "$entry" <<<"$defined"; then
     echo "missing exported entry: $entry"; status=1
   fi
 done
@@ -22,7 +24,10 @@ host=$(printf '%s\n' "$defined" | grep -E '^(NIMBProxy|NIMBCapability|EisConfigM
 if [ -n "$host" ]; then
   echo "host framework symbols defined in the product:"; printf '  %s\n' "$host"; status=1
 fi
-nm -D --undefined-only -C "$lib" | grep -q 'NIMBCapability::GetInstance()' || {
+# Read into a variable first: grep -q stops reading at its first match, and under
+# pipefail the writer's broken pipe would fail the check.
+undefined=$(nm -D --undefined-only -C "$lib")
+grep -q 'NIMBCapability::GetInstance()' <<<"$undefined" || {
   echo "host symbols are expected to be undefined references"; status=1; }
 [ $status -eq 0 ] && echo "exported symbols OK ($(printf '%s\n' "$defined" | wc -l) defined)"
 exit $status
