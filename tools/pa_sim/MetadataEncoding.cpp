@@ -1,7 +1,9 @@
 #include "tools/pa_sim/MetadataEncoding.h"
 
 #include <cstring>
+#include <deque>
 #include <limits>
+#include <mutex>
 #include <string>
 
 namespace pa_sim {
@@ -73,6 +75,17 @@ std::vector<uint8_t> EncodeRecord(const ScenarioNode& node, const RecordLayout& 
     return record;
 }
 
+// Texts that metadata values point at; kept for the life of the process, since a
+// stored value may be read at any time until the run ends.
+const char* KeepText(const std::string& text)
+{
+    static std::mutex mutex;
+    static std::deque<std::string> texts;
+    std::lock_guard<std::mutex> lock(mutex);
+    texts.push_back(text);
+    return texts.back().c_str();
+}
+
 }  // namespace
 
 void EncodeElement(const ScenarioNode& node, ValueKind kind, std::vector<uint8_t>& out)
@@ -91,6 +104,7 @@ void EncodeElement(const ScenarioNode& node, ValueKind kind, std::vector<uint8_t
     case ValueKind::U64: Append(out, node.UInt64()); return;
     case ValueKind::F32: Append(out, static_cast<float>(node.Number())); return;
     case ValueKind::F64: Append(out, node.Number()); return;
+    case ValueKind::TextPointer: Append(out, KeepText(node.Text())); return;
     default: node.Fail(std::string("a ") + KindName(kind) + " cannot be an element");
     }
 }
@@ -107,8 +121,20 @@ std::vector<uint8_t> EncodeTagValue(const ScenarioNode& node, const TagShape& sh
     if (shape.kind == ValueKind::Bytes) {
         return EncodeBytes(node);
     }
-    if (shape.kind == ValueKind::Record) {
+    if (shape.kind == ValueKind::Record && shape.count == 1) {
         return EncodeRecord(node, *shape.record);
+    }
+    if (shape.kind == ValueKind::Record) {
+        if (!node.IsArray() || node.Items().size() > shape.capacity) {
+            node.Fail("expected an array of at most " + std::to_string(shape.capacity) + " records");
+        }
+        std::vector<uint8_t> out;
+        for (const ScenarioNode& item : node.Items()) {
+            const std::vector<uint8_t> record = EncodeRecord(item, *shape.record);
+            out.insert(out.end(), record.begin(), record.end());
+        }
+        out.resize(shape.capacity * shape.record->size, 0);  // the host's array is always full size
+        return out;
     }
     std::vector<uint8_t> out;
     if (shape.count == 1) {

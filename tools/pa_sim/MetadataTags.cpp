@@ -28,6 +28,11 @@ constexpr TagShape Record(const RecordLayout& layout)
     return TagShape{ValueKind::Record, 1, 1, 0, &layout};
 }
 
+constexpr TagShape RecordList(const RecordLayout& layout, size_t capacity)
+{
+    return TagShape{ValueKind::Record, 0, capacity, 0, &layout};
+}
+
 // "AECApertureInfo": three 32-bit fields, the second the aperture as a float.
 constexpr RecordField kApertureInfoFields[] = {
     {"first", 0, ValueKind::U32, 1},
@@ -50,6 +55,21 @@ constexpr RecordField kLargoAfFields[] = {
     {"pdData", 60, ValueKind::U16, 2},
 };
 constexpr RecordLayout kLargoAf{64, kLargoAfFields, std::size(kLargoAfFields)};
+
+// "sensorAttrInfo": ten records of 36 bytes, one per physical camera.
+constexpr RecordField kSensorAttrFields[] = {
+    {"valid", 0, ValueKind::U8, 1},
+    {"physicalRole", 8, ValueKind::U32, 1},
+    {"cameraId", 12, ValueKind::U32, 1},
+};
+constexpr RecordLayout kSensorAttr{36, kSensorAttrFields, std::size(kSensorAttrFields)};
+constexpr size_t kSensorAttrCapacity = 10;
+
+// "sensorCaps": the address of the sensor's name at byte 64.
+constexpr RecordField kSensorCapsFields[] = {
+    {"sensorName", 64, ValueKind::TextPointer, 1},
+};
+constexpr RecordLayout kSensorCaps{72, kSensorCapsFields, std::size(kSensorCapsFields)};
 
 // The scene list of "supportQxSEFaceAlgoSceneInfo" is a fixed array of 109
 // int32 that the host ends with -1.
@@ -86,6 +106,8 @@ constexpr VendorTag kVendorTags[] = {
     {kCaptureSection, "zr-video-fps", Scalar(ValueKind::I32)},
     {kCaptureSection, "preview_eis_offset", Array(ValueKind::F64, 4)},
     {kCapabilitiesSection, "newApertureValueSupported", Scalar(ValueKind::U8)},
+    {kCapabilitiesSection, "sensorAttrInfo", RecordList(kSensorAttr, kSensorAttrCapacity)},
+    {kSensorMetaSection, "sensorCaps", Record(kSensorCaps)},
     {kCapabilitiesSection, "supportQxSEFaceAlgoSceneInfo", PaddedList(ValueKind::I32, kSceneListCapacity, -1)},
 };
 
@@ -140,6 +162,7 @@ size_t ElementSize(ValueKind kind)
     case ValueKind::I64:
     case ValueKind::U64:
     case ValueKind::F64: return 8;
+    case ValueKind::TextPointer: return sizeof(const char*);
     default: return 1;
     }
 }
@@ -158,6 +181,7 @@ const char* KindName(ValueKind kind)
     case ValueKind::Text: return "text";
     case ValueKind::Bytes: return "bytes";
     case ValueKind::Record: return "record";
+    case ValueKind::TextPointer: return "text";
     }
     return "value";
 }

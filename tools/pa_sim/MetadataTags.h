@@ -10,7 +10,9 @@
 
 namespace pa_sim {
 
-enum class ValueKind : uint8_t { U8, U16, I32, U32, I64, U64, F32, F64, Text, Bytes, Record };
+// TextPointer: a record field holding the address of a NUL-terminated text,
+// which the simulator keeps for the life of the process.
+enum class ValueKind : uint8_t { U8, U16, I32, U32, I64, U64, F32, F64, Text, Bytes, Record, TextPointer };
 
 // One field of a fixed-layout record value (count > 1 for an array field).
 struct RecordField {
@@ -28,8 +30,9 @@ struct RecordLayout {
 
 struct TagShape {
     ValueKind kind;
-    // Scalars: 1. Arrays: the exact element count, or 0 for "any, padded with
-    // `padding` up to `capacity`" (lists the host keeps in fixed arrays).
+    // Scalars and single records: 1. Arrays: the exact element count, or 0 for
+    // "any, padded with `padding` (zero records) up to `capacity`" (lists the
+    // host keeps in fixed arrays).
     size_t count;
     size_t capacity;
     int64_t padding;

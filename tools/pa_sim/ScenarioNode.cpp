@@ -57,7 +57,16 @@ ScenarioNode ScenarioNode::Root(std::shared_ptr<const ScenarioSource> source)
 std::string ScenarioNode::Name() const
 {
     const size_t slash = m_pointer.rfind('/');
-    return slash == std::string::npos ? m_pointer : m_pointer.substr(slash + 1);
+    const std::string escaped = slash == std::string::npos ? m_pointer : m_pointer.substr(slash + 1);
+    std::string name;
+    for (size_t i = 0; i < escaped.size(); ++i) {
+        if (escaped[i] == '~' && i + 1 < escaped.size()) {
+            name += escaped[++i] == '1' ? '/' : '~';
+        } else {
+            name += escaped[i];
+        }
+    }
+    return name;
 }
 
 bool ScenarioNode::Has(const std::string& key) const

@@ -144,12 +144,20 @@ RunRecord RunScenario(const Scenario& scenario, const std::string& outputFolder,
         StoreMetadata(Scope::Static, scenario.staticMetadata);
         requestRecord.metadata = StoreMetadata(Scope::Request, request.metadata);
         requestRecord.host = ApplyHost(scenario.host, request.host);
-        CommandContext context{registry, request.key, outputFolder, "", faceSequences};
+        const Camera* camera = nullptr;
+        for (const Camera& candidate : scenario.cameras) {
+            camera = candidate.key == request.key ? &candidate : camera;
+        }
+        CommandContext context{registry, request.key, nullptr, outputFolder, "", faceSequences};
         for (size_t c = 0; c < request.commands.size(); ++c) {
             CommandRecord commandRecord;
             commandRecord.kind = request.commands[c].kind;
             const std::string time = NowText();
             context.filePrefix = FilePrefix(i, request.name) + (c > 0 ? "-" + std::to_string(c + 1) : "");
+            context.init = nullptr;
+            for (const OpenedUtility& opened : camera->utilities) {
+                context.init = opened.type == request.commands[c].command->UtilityType() ? opened.init.get() : context.init;
+            }
             request.commands[c].command->Run(context, commandRecord);
             commandRecord.logs = logs.Take(time);
             requestRecord.commands.push_back(std::move(commandRecord));

@@ -11,11 +11,15 @@
 namespace pa_sim {
 
 class FaceSequences;
+class InitRecipe;
 
 // What a command may use while it runs.
 struct CommandContext {
     QxNimb::Platform::Utils::CommonUtils& registry;
     unsigned long key;
+    // The settings the command's utility was opened with on this key (null when
+    // it was initialised without a record).
+    const InitRecipe* init;
     std::string outputFolder;  // the temporary folder of this run
     std::string filePrefix;    // unique per request, for file names
     FaceSequences& faceSequences;

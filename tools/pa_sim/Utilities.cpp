@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "platform_adapter/utils/UtilsType.h"
+#include "tools/pa_sim/EisCommand.h"
 #include "tools/pa_sim/ImageBufferCommand.h"
 
 namespace pa_sim {
@@ -12,10 +13,14 @@ namespace {
 using namespace QxNimb::Platform::Utils;
 
 constexpr UtilityRow kUtilities[] = {
+    {"eis", UTILS_TYPE_EIS, &ParseEisSettings},
     {"image_buffer", UTILS_TYPE_IMAGE_BUFFER, nullptr},
 };
 
 constexpr CommandRow kCommands[] = {
+    {"eis_frame", UTILS_TYPE_EIS, &ParseEisFrameCommand},
+    {"eis_clear", UTILS_TYPE_EIS, &ParseEisClearCommand},
+    {"eis_offset", UTILS_TYPE_EIS, &ParseEisOffsetCommand},
     {"image_buffer_size", UTILS_TYPE_IMAGE_BUFFER, &ParseImageBufferCommand},
 };
 
