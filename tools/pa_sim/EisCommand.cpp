@@ -10,6 +10,7 @@
 #include "host_standin/NodeCallbacks.h"
 #include "host_standin/SysfsScratch.h"
 #include "platform_adapter/utils/eis/EISUtils.h"
+#include "tools/pa_sim/TextFormat.h"
 
 namespace pa_sim {
 
@@ -81,14 +82,14 @@ public:
     void Run(CommandContext& context, CommandRecord& record) override
     {
         if (m_hasMargin) {
-            record.inputs["margin"] = {m_margin.first, m_margin.second};
+            record.inputs["margin"] = {ShortFloat(m_margin.first), ShortFloat(m_margin.second)};
             EisMarginInfo margin{m_margin.first, m_margin.second};
             context.registry.Execute(&margin, UTILS_TYPE_EIS, EISUtils::CMD_CACHE_EIS_MARGIN, context.key);
         }
         if (!m_hasShift) {
             return;
         }
-        record.inputs["shift"] = {m_shift.first, m_shift.second};
+        record.inputs["shift"] = {ShortFloat(m_shift.first), ShortFloat(m_shift.second)};
         // An identity warp with the frame's shift in its translation column.
         float matrix[kMatrixElements] = {1.0F, 0.0F, 0.0F, 0.0F, 1.0F, 0.0F, 0.0F, 0.0F, 1.0F};
         matrix[kSatShiftXElement] = m_shift.first;
@@ -98,12 +99,12 @@ public:
         std::memcpy(warp + offsetof(SatTransformWarpHead, pMatrix), &pMatrix, sizeof(pMatrix));
         context.registry.Execute(warp, UTILS_TYPE_EIS, EISUtils::CMD_UPDATE_MATRIX, context.key);
         if (matrix[kSatShiftXElement] != m_shift.first) {
-            record.corrections.push_back({"shift x", m_shift.first, matrix[kSatShiftXElement]});
+            record.corrections.push_back({"shift x", ShortFloat(m_shift.first), ShortFloat(matrix[kSatShiftXElement])});
         }
         if (matrix[kSatShiftYElement] != m_shift.second) {
-            record.corrections.push_back({"shift y", m_shift.second, matrix[kSatShiftYElement]});
+            record.corrections.push_back({"shift y", ShortFloat(m_shift.second), ShortFloat(matrix[kSatShiftYElement])});
         }
-        record.results["shift"] = {matrix[kSatShiftXElement], matrix[kSatShiftYElement]};
+        record.results["shift"] = {ShortFloat(matrix[kSatShiftXElement]), ShortFloat(matrix[kSatShiftYElement])};
     }
 
 private:

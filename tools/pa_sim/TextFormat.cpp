@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 
 namespace pa_sim {
 
@@ -17,6 +18,13 @@ std::string HexText(uint64_t value, int digits)
     char text[32];
     std::snprintf(text, sizeof(text), "0x%0*llX", digits, static_cast<unsigned long long>(value));
     return text;
+}
+
+double ShortFloat(float value)
+{
+    char text[32];
+    std::snprintf(text, sizeof(text), "%.6g", static_cast<double>(value));
+    return std::strtod(text, nullptr);
 }
 
 std::string FileSafe(const std::string& text)

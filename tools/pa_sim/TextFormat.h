@@ -11,6 +11,9 @@ namespace pa_sim {
 std::string KeyText(unsigned long key);
 // "0x" and `digits` upper-case hex digits.
 std::string HexText(uint64_t value, int digits);
+// A float as a JSON number of six significant digits (1.8f reads 1.8, not
+// 1.7999999523).
+double ShortFloat(float value);
 // Letters, digits and '-' kept, everything else '_'.
 std::string FileSafe(const std::string& text);
 

@@ -4,6 +4,7 @@
 
 #include "platform_adapter/utils/UtilsType.h"
 #include "tools/pa_sim/EisCommand.h"
+#include "tools/pa_sim/IfeCommand.h"
 #include "tools/pa_sim/ImageBufferCommand.h"
 
 namespace pa_sim {
@@ -15,6 +16,7 @@ using namespace QxNimb::Platform::Utils;
 constexpr UtilityRow kUtilities[] = {
     {"eis", UTILS_TYPE_EIS, &ParseEisSettings},
     {"image_buffer", UTILS_TYPE_IMAGE_BUFFER, nullptr},
+    {"ife", UTILS_TYPE_HWL_IFE, nullptr},
 };
 
 constexpr CommandRow kCommands[] = {
@@ -22,6 +24,11 @@ constexpr CommandRow kCommands[] = {
     {"eis_clear", UTILS_TYPE_EIS, &ParseEisClearCommand},
     {"eis_offset", UTILS_TYPE_EIS, &ParseEisOffsetCommand},
     {"image_buffer_size", UTILS_TYPE_IMAGE_BUFFER, &ParseImageBufferCommand},
+    {"ife_filter_pattern", UTILS_TYPE_HWL_IFE, &ParseIfeFilterPatternCommand},
+    {"ife_sfe_override", UTILS_TYPE_HWL_IFE, &ParseIfeSfeOverrideCommand},
+    {"ife_awb_gains", UTILS_TYPE_HWL_IFE, &ParseIfeAwbGainsCommand},
+    {"ife_crop", UTILS_TYPE_HWL_IFE, &ParseIfeCropCommand},
+    {"ife_dual_ife", UTILS_TYPE_HWL_IFE, &ParseIfeDualIfeCommand},
 };
 
 }  // namespace
