@@ -5,6 +5,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -49,6 +50,15 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
+    // Runs a bundled scenario into the test folder; returns its report.json.
+    nlohmann::json RunExample(const std::string& name)
+    {
+        std::string errors;
+        const fs::path out = m_root / name;
+        EXPECT_EQ(Run(std::string(PA_SIM_EXAMPLES) + "/" + name + ".json", out, errors), 0) << errors;
+        return nlohmann::json::parse(ReadFile(out / "report.json"));
+    }
+
     fs::path WriteScenario(const std::string& text)
     {
         const fs::path path = m_root / "scenario.json";
@@ -84,7 +94,7 @@ struct MalformedCase {
     const char* name;
     std::string text;
     const char* position;  // "line:column"
-    const char* message;
+    const char* message;  // the whole message, or its start where it lists every known name
 };
 
 TEST_F(SimRun, MalformedScenariosStopWithPositionAndMessageAndWriteNothing)
@@ -99,7 +109,7 @@ TEST_F(SimRun, MalformedScenariosStopWithPositionAndMessageAndWriteNothing)
         {"unknown top-level field", "{\"cameras\": [], \"requests\": [], \"extra\": 1}\n", "1:33",
          "unknown field \"extra\" (expected one of: name, description, host, static, cameras, requests)"},
         {"unknown utility", "{\"cameras\": [{\"key\": 1, \"utilities\": [\"radio\"]}], \"requests\": []}\n", "1:39",
-         "unknown utility \"radio\" (expected one of: image_buffer)"},
+         "unknown utility \"radio\" (expected one of: "},
         {"camera key opened twice",
          "{\"cameras\": [{\"key\": 1, \"utilities\": []}, {\"key\": \"0x1\", \"utilities\": []}], \"requests\": []}\n",
          "1:51", "instance key 0x1 is opened twice"},
@@ -112,7 +122,7 @@ TEST_F(SimRun, MalformedScenariosStopWithPositionAndMessageAndWriteNothing)
          "2:51", "instance key 0x7 never initialised for image_buffer (camera \"front\" opens: nothing)"},
         {"unknown command kind",
          WithRequests("    {\"camera\": \"0xCA0\", \"commands\": [{\"kind\": \"teleport\"}]}"), "4:47",
-         "unknown command kind \"teleport\" (expected one of: image_buffer_size)"},
+         "unknown command kind \"teleport\" (expected one of: "},
         {"missing command field",
          WithRequests("    {\"camera\": \"0xCA0\", \"commands\": [{\"kind\": \"image_buffer_size\", \"size\": 10}]}"),
          "4:38", "missing field \"reduce\""},
@@ -157,7 +167,9 @@ TEST_F(SimRun, MalformedScenariosStopWithPositionAndMessageAndWriteNothing)
         const fs::path scenario = WriteScenario(row.text);
         std::string errors;
         EXPECT_EQ(Run(scenario.string(), m_root / "out" / "run", errors), 2);
-        EXPECT_EQ(errors, scenario.string() + ":" + row.position + ": " + row.message + "\n");
+        const std::string expected = scenario.string() + ":" + row.position + ": " + row.message;
+        EXPECT_EQ(errors.substr(0, expected.size()), expected);
+        EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
         EXPECT_EQ(Leftovers(), std::vector<std::string>{});
     }
 }
@@ -186,10 +198,7 @@ TEST_F(SimRun, UsageErrorsExitWithStatusTwo)
 
 TEST_F(SimRun, ImageBufferScenarioReportsEachSizeAndItsCorrection)
 {
-    const fs::path out = m_root / "image-buffer";
-    std::string errors;
-    ASSERT_EQ(Run(std::string(PA_SIM_EXAMPLES) + "/image-buffer.json", out, errors), 0) << errors;
-    const nlohmann::json report = nlohmann::json::parse(ReadFile(out / "report.json"));
+    const nlohmann::json report = RunExample("image-buffer");
     struct Expected {
         const char* request;
         uint64_t size;
@@ -209,9 +218,89 @@ TEST_F(SimRun, ImageBufferScenarioReportsEachSizeAndItsCorrection)
         EXPECT_EQ(command["corrections"].size(), rows[i].corrected ? 1u : 0u);
     }
     EXPECT_EQ(report["requests"][4]["host"]["cameraFlag"], true);
-    EXPECT_NE(ReadFile(out / "report.txt").find("corrected size: 1000 -> 800"), std::string::npos);
+    EXPECT_NE(ReadFile(m_root / "image-buffer" / "report.txt").find("corrected size: 1000 -> 800"), std::string::npos);
     // Only the finished folder remains: the temporary one was moved into place.
     EXPECT_EQ(std::distance(fs::directory_iterator(m_root), fs::directory_iterator()), 1);
+}
+
+// The log lines of a command without their time and process columns:
+// "P TAG: text" with the source line masked.
+std::vector<std::string> LogTails(const nlohmann::json& command)
+{
+    std::vector<std::string> tails;
+    for (const nlohmann::json& line : command["log"]) {
+        std::string text = line.get<std::string>().substr(31);  // "MM-DD HH:MM:SS.mmm PPPPP TTTTT "
+        const size_t open = text.find('<');
+        const size_t close = text.find(">: ", open);
+        if (open != std::string::npos && close != std::string::npos) {
+            text = text.substr(0, open) + "<line>" + text.substr(close + 1);
+        }
+        tails.push_back(text);
+    }
+    return tails;
+}
+
+TEST_F(SimRun, EisScenarioLimitsEachShiftByTheMarginTwoFramesEarlier)
+{
+    const nlohmann::json report = RunExample("eis-lookahead");
+    struct Frame {
+        const char* request;
+        std::vector<double> shift;  // after the library
+        size_t corrections;
+    };
+    const Frame frames[] = {
+        {"frame-1", {5.0, 4.0}, 0},    {"frame-2", {-30.0, 2.0}, 0},  {"frame-3", {20.0, -10.0}, 2},
+        {"frame-4", {-15.0, 8.0}, 2},  {"frame-5", {3.0, -0.5}, 0},   {"frame-6", {-10.0, 5.0}, 2},
+    };
+    for (size_t i = 0; i < std::size(frames); ++i) {
+        SCOPED_TRACE(frames[i].request);
+        const nlohmann::json& command = report["requests"][i]["commands"][0];
+        EXPECT_EQ(report["requests"][i]["name"], frames[i].request);
+        EXPECT_EQ(command["results"]["shift"].get<std::vector<double>>(), frames[i].shift);
+        EXPECT_EQ(command["corrections"].size(), frames[i].corrections);
+    }
+    EXPECT_EQ(LogTails(report["requests"][2]["commands"][0]),
+              (std::vector<std::string>{
+                  "D ChiX: UpdateMatrix<line>: SAT shif x(25.000000) is larger than eis margin left x(20.000000)",
+                  "D ChiX: UpdateMatrix<line>: SAT shif y(-12.000000) is larger than eis margin left y(10.000000)"}));
+
+    const nlohmann::json& tele = report["requests"][6]["commands"][0]["results"]["answer"];
+    EXPECT_EQ(tele, nlohmann::json({{"s3dOffsetValid", true}, {"s3dOffset", 42},
+                                    {"oisOffsetValid", true}, {"oisOffset", -17}}));
+    // Without the main camera's OIS file the vendor id is -1 and the OIS lookup finds nothing.
+    const nlohmann::json& main = report["requests"][7]["commands"][0];
+    EXPECT_EQ(main["results"]["answer"]["s3dOffset"], 7);
+    EXPECT_EQ(main["results"]["answer"]["oisOffsetValid"], false);
+    EXPECT_EQ(main["results"]["lookups"][1]["vendorId"], -1);
+    EXPECT_EQ(LogTails(main), std::vector<std::string>{"E ChiX: operator()<line>: oisSensorPath is not exist"});
+}
+
+TEST_F(SimRun, IfeScenarioReportsEachOverride)
+{
+    const nlohmann::json report = RunExample("ife-sfe");
+    struct Row {
+        size_t request;
+        size_t command;
+        const char* kind;
+        nlohmann::json results;
+    };
+    const Row rows[] = {
+        {0, 0, "ife_filter_pattern", {{"filterPattern", 7}}},
+        {0, 1, "ife_sfe_override", {{"previewMUXSelect", 3}, {"snapshotMUXSelect", 3}, {"IROutputMUXSelect", 0}}},
+        {0, 2, "ife_awb_gains", {{"gains", {0.0, 0.0, 0.0}}}},
+        {0, 3, "ife_crop", {{"crop", {4096, 3072}}}},
+        {0, 4, "ife_dual_ife", {{"IsNeedDualIFE", true}}},
+        {1, 0, "ife_filter_pattern", {{"filterPattern", 5}}},
+        {1, 2, "ife_awb_gains", {{"gains", {1.9, 1.0, 2.3}}}},
+        {1, 3, "ife_crop", {{"crop", {1920, 1080}}}},
+        {1, 4, "ife_dual_ife", {{"IsNeedDualIFE", false}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.request) + "/" + row.kind);
+        const nlohmann::json& command = report["requests"][row.request]["commands"][row.command];
+        EXPECT_EQ(command["kind"], row.kind);
+        EXPECT_EQ(command["results"], row.results);
+    }
 }
 
 }  // namespace
