@@ -237,7 +237,9 @@ TEST_F(FaceConversion, SlotFieldsFromTheFaceRecord)
 
 TEST_F(FaceConversion, ExtremeEdgesSaturate)
 {
-    Convert({MakeFace(1, kIntMin, 0, kIntMax, 0)}, 1);
+    QxFaceRecord face = MakeFace(1, 0, 0, 0, 0);
+    face.faceRect = {kIntMin, 0, kIntMax, 0};
+    Convert({face}, 1);
     EXPECT_EQ(m_results.faces[0].faceBox.width, kIntMax);
     EXPECT_EQ(m_results.faces[0].faceBox.centerX, -1);
 }
