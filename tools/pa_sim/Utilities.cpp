@@ -4,6 +4,8 @@
 
 #include "platform_adapter/utils/UtilsType.h"
 #include "tools/pa_sim/EisCommand.h"
+#include "tools/pa_sim/FaceCommand.h"
+#include "tools/pa_sim/FaceCommand.h"
 #include "tools/pa_sim/IfeCommand.h"
 #include "tools/pa_sim/ImageBufferCommand.h"
 
@@ -14,12 +16,16 @@ namespace {
 using namespace QxNimb::Platform::Utils;
 
 constexpr UtilityRow kUtilities[] = {
+    {"face", UTILS_TYPE_FD, &ParseFaceSettings},
+    {"face", UTILS_TYPE_FD, &ParseFaceSettings},
     {"eis", UTILS_TYPE_EIS, &ParseEisSettings},
     {"image_buffer", UTILS_TYPE_IMAGE_BUFFER, nullptr},
     {"ife", UTILS_TYPE_HWL_IFE, nullptr},
 };
 
 constexpr CommandRow kCommands[] = {
+    {"face_frame", UTILS_TYPE_FD, &ParseFaceFrameCommand},
+    {"face_frame", UTILS_TYPE_FD, &ParseFaceFrameCommand},
     {"eis_frame", UTILS_TYPE_EIS, &ParseEisFrameCommand},
     {"eis_clear", UTILS_TYPE_EIS, &ParseEisClearCommand},
     {"eis_offset", UTILS_TYPE_EIS, &ParseEisOffsetCommand},
