@@ -303,4 +303,52 @@ TEST_F(SimRun, IfeScenarioReportsEachOverride)
     }
 }
 
+TEST_F(SimRun, FaceTrackDampsTheStableFaceAndStartsOverAtTheZoomChange)
+{
+    const nlohmann::json report = RunExample("face-track");
+    ASSERT_EQ(report["requests"].size(), 20u);
+    // The face passes through until its twelfth stable frame; the zoom change at
+    // frame 15 sends it back to pass-through and narrows the boundary.
+    struct Frame {
+        size_t index;
+        std::vector<int> smoothed;
+        std::vector<int> boundary;
+    };
+    const std::vector<int> full = {0, 0, 1920, 1080};
+    const std::vector<int> zoomed = {480, 270, 960, 540};
+    const Frame frames[] = {
+        {0, {820, 380, 240, 280}, full},  {10, {826, 374, 240, 280}, full}, {11, {823, 377, 240, 280}, full},
+        {12, {824, 375, 240, 280}, full}, {13, {822, 377, 240, 280}, full}, {14, {823, 377, 240, 280}, zoomed},
+        {19, {820, 380, 240, 280}, zoomed},
+    };
+    for (const Frame& frame : frames) {
+        SCOPED_TRACE("frame " + std::to_string(frame.index + 1));
+        const nlohmann::json& results = report["requests"][frame.index]["commands"][0]["results"];
+        EXPECT_EQ(results["smoothed"][0]["box"].get<std::vector<int>>(), frame.smoothed);
+        EXPECT_EQ(results["boundary"].get<std::vector<int>>(), frame.boundary);
+    }
+    // The clamp keeps the ROI inside the zoom-visible boundary.
+    EXPECT_EQ(report["requests"][14]["commands"][0]["results"]["clamp"].get<std::vector<int>>(), zoomed);
+
+    // One picture per frame range, each with every frame's input and smoothed box.
+    EXPECT_EQ(report["files"], nlohmann::json({"faces-track-1-14.svg", "faces-track-15-20.svg"}));
+    struct Picture {
+        const char* file;
+        size_t frames;
+    };
+    for (const Picture& picture : {Picture{"faces-track-1-14.svg", 14}, Picture{"faces-track-15-20.svg", 6}}) {
+        SCOPED_TRACE(picture.file);
+        const std::string svg = ReadFile(m_root / "face-track" / picture.file);
+        size_t dashed = 0;
+        size_t solid = 0;
+        for (size_t at = svg.find("<rect"); at != std::string::npos; at = svg.find("<rect", at + 1)) {
+            const std::string rect = svg.substr(at, svg.find("/>", at) - at);
+            dashed += rect.find("stroke-dasharray") != std::string::npos ? 1 : 0;
+            solid += rect.find("#20a040") != std::string::npos ? 1 : 0;
+        }
+        EXPECT_EQ(dashed, picture.frames);
+        EXPECT_EQ(solid, picture.frames);
+    }
+}
+
 }  // namespace
