@@ -12,7 +12,7 @@ namespace pa_sim {
 namespace {
 
 constexpr double kPictureWidth = 960.0;  // pixels of the drawing; height follows the frame
-constexpr double kLabelBand = 28.0;      // room for the caption above the frame
+constexpr double kLabelBand = 44.0;      // room for the two caption lines above the frame
 
 std::string Rect(const Box& box, double scale, const char* style)
 {
@@ -23,6 +23,21 @@ std::string Rect(const Box& box, double scale, const char* style)
 }
 
 
+std::string XmlText(const std::string& text)
+{
+    std::string escaped;
+    for (const char c : text) {
+        switch (c) {
+        case '<': escaped += "&lt;"; break;
+        case '>': escaped += "&gt;"; break;
+        case '&': escaped += "&amp;"; break;
+        case '"': escaped += "&quot;"; break;
+        default: escaped += c;
+        }
+    }
+    return escaped;
+}
+
 void DrawRange(const std::vector<FaceFrame>& frames, size_t first, size_t last, const std::string& path,
                const std::string& title)
 {
@@ -32,10 +47,13 @@ void DrawRange(const std::vector<FaceFrame>& frames, size_t first, size_t last, 
     std::ofstream out(path);
     out << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << kPictureWidth << "\" height=\"" << height
         << "\" viewBox=\"0 0 " << kPictureWidth << " " << height << "\">\n";
-    out << "<text x=\"4\" y=\"18\" font-family=\"monospace\" font-size=\"14\">" << title << ": frames "
-        << head.label << " .. " << frames[last].label << ", zoom " << head.zoom
-        << " (grey: reference frame, blue: stabilisation boundary, red dashed: input faces, green: smoothed faces)"
-        << "</text>\n";
+    out << "<text x=\"4\" y=\"17\" font-family=\"monospace\" font-size=\"14\">" << XmlText(title) << ": frames "
+        << first + 1 << " to " << last + 1 << " (" << head.label << " .. " << frames[last].label << "), zoom "
+        << head.zoom << "</text>\n";
+    out << "<text x=\"4\" y=\"36\" font-family=\"monospace\" font-size=\"12\">"
+        << "<tspan fill=\"#808080\">reference frame</tspan>  <tspan fill=\"#1f5fbf\">stabilisation boundary</tspan>  "
+        << "<tspan fill=\"#d03030\">input faces (dashed)</tspan>  <tspan fill=\"#20a040\">smoothed faces</tspan>"
+        << "  (later frames drawn stronger)</text>\n";
     out << Rect(head.reference, scale, "fill=\"#f4f4f4\" stroke=\"#808080\" stroke-width=\"2\"");
     out << Rect(head.boundary, scale, "fill=\"none\" stroke=\"#1f5fbf\" stroke-width=\"2\"");
     // Later frames are drawn stronger, so the path of a face reads from faint to solid.
@@ -46,11 +64,11 @@ void DrawRange(const std::vector<FaceFrame>& frames, size_t first, size_t last, 
         inputStyle << "fill=\"none\" stroke=\"#d03030\" stroke-dasharray=\"6 4\" stroke-opacity=\"" << opacity << "\"";
         std::ostringstream smoothStyle;
         smoothStyle << "fill=\"none\" stroke=\"#20a040\" stroke-width=\"2\" stroke-opacity=\"" << opacity << "\"";
-        for (const Box& box : frames[i].inputs) {
-            out << Rect(box, scale, inputStyle.str().c_str());
-        }
         for (const Box& box : frames[i].smoothed) {
             out << Rect(box, scale, smoothStyle.str().c_str());
+        }
+        for (const Box& box : frames[i].inputs) {
+            out << Rect(box, scale, inputStyle.str().c_str());
         }
     }
     out << "</svg>\n";
