@@ -68,6 +68,7 @@ TEST(UtilsBaseFactory, EveryCallCreatesANewObjectWithTheClassName)
         const char* name;
     };
     const Row rows[] = {
+        {1, "JPEGUtils"},
         {4, "ImageBufferUtils"},
     };
     for (const Row& row : rows) {
