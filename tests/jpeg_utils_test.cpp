@@ -219,6 +219,7 @@ constexpr NullValueRow kNullValueRows[] = {
     {JPEGUtils::CMD_UPDATE_GPS_COORDINATES,     "UpdatetEXIFGPSCoordinates",   kNoValue,  kNoValue},
     {JPEGUtils::CMD_UPDATE_GPS_DATE_TIME_STAMP, "UpdatetEXIFGPSDateTimeStamp", kNoValue1, ""},
     {JPEGUtils::CMD_GET_GPS_ENABLE,             "GetGPSEnable",                kNoValue1, ""},
+    {JPEGUtils::CMD_UPDATE_EXPOSURE_TIME,       "UpdateTaviqExpo",             kNoValue,  kNoValue},
 };
 
 TEST_F(JpegFrameTest, NullRecordsAndValuesWriteNothing)

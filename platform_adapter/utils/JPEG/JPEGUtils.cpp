@@ -33,6 +33,7 @@ constexpr CommandRow kCommandTable[] = {
     {JPEGUtils::CMD_UPDATE_GPS_COORDINATES,     &JPEGUtils::UpdatetEXIFGPSCoordinates},
     {JPEGUtils::CMD_UPDATE_GPS_DATE_TIME_STAMP, &JPEGUtils::UpdatetEXIFGPSDateTimeStamp},
     {JPEGUtils::CMD_GET_GPS_ENABLE,             &JPEGUtils::GetGPSEnable},
+    {JPEGUtils::CMD_UPDATE_EXPOSURE_TIME,       &JPEGUtils::UpdateTaviqExpo},
 };
 
 // CamX's log group of this utility and the source file its errors name.

@@ -41,6 +41,7 @@ public:
         CMD_UPDATE_GPS_COORDINATES = 8,
         CMD_UPDATE_GPS_DATE_TIME_STAMP = 9,
         CMD_GET_GPS_ENABLE = 10,
+        CMD_UPDATE_EXPOSURE_TIME = 11,
     };
 
     static std::shared_ptr<JPEGUtils> Create();
@@ -70,6 +71,7 @@ public:
     void UpdatetEXIFGPSCoordinates(void* params);
     void UpdatetEXIFGPSDateTimeStamp(void* params);
     void GetGPSEnable(void* params);
+    void UpdateTaviqExpo(void* params);
 
     // The three steps of command 0.
     void UpdateEXIFAFMode(void* params);
