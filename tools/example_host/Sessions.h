@@ -7,6 +7,7 @@
 namespace example_host {
 
 void RunImageBufferSession(QxNimb::Platform::Utils::CommonUtils& registry);
+void RunJpegSession(QxNimb::Platform::Utils::CommonUtils& registry);
 
 }  // namespace example_host
 

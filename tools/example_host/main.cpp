@@ -11,5 +11,6 @@ int main()
     QxNimb::Platform::Utils::CommonUtils* registry = adapter->GetCommonUtils();
     std::printf("PlatformAdapter %p, CommonUtils %p\n", static_cast<void*>(adapter), static_cast<void*>(registry));
     example_host::RunImageBufferSession(*registry);
+    example_host::RunJpegSession(*registry);
     return 0;
 }
