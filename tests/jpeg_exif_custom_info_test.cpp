@@ -83,10 +83,7 @@ TEST_F(JpegCustomInfoTest, ShotModeTexts)
         Utils()->UpdateEXIFCustomInfo(nullptr);
         const auto tags = Tags();
         ASSERT_EQ(tags.size(), 1u);
-        EXPECT_EQ(tags[0].tagId, 0x002C010Eu);
-        EXPECT_EQ(tags[0].type, EXIF_TYPE_ASCII);
-        EXPECT_EQ(tags[0].copy, 1);
-        EXPECT_EQ(tags[0].count, std::string(row.text).size() + 1);
+        test_support::ExpectTagHeader(tags[0], 0x002C010Eu, EXIF_TYPE_ASCII, 1, std::string(row.text).size() + 1);
         EXPECT_EQ(tags[0].Text(), row.text);
         EXPECT_EQ(tags[0].bytes.back(), '\0');
     }
@@ -163,10 +160,7 @@ TEST_F(JpegBurstTest, FourLabelledLinesEachEndedByANewline)
         Utils()->GETEXIFBurst(nullptr);
         const auto tags = Tags();
         ASSERT_EQ(tags.size(), 1u);
-        EXPECT_EQ(tags[0].tagId, 0x00CF927Cu);
-        EXPECT_EQ(tags[0].type, EXIF_TYPE_UNDEFINED);
-        EXPECT_EQ(tags[0].copy, 1);
-        EXPECT_EQ(tags[0].count, std::string(row.text).size());
+        test_support::ExpectTagHeader(tags[0], 0x00CF927Cu, EXIF_TYPE_UNDEFINED, 1, std::string(row.text).size());
         EXPECT_EQ(std::string(tags[0].bytes.begin(), tags[0].bytes.end()), row.text);
     }
     EXPECT_EQ(std::string(rows[0].text).size(), 72u);

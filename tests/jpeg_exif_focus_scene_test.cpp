@@ -37,10 +37,7 @@ TEST_F(JpegFocusSceneTest, AfModeTextsAndCounts)
         Utils()->UpdateEXIFAFMode(nullptr);
         const auto tags = Tags();
         ASSERT_EQ(tags.size(), 1u);
-        EXPECT_EQ(tags[0].tagId, 0x00CF927Cu);
-        EXPECT_EQ(tags[0].type, EXIF_TYPE_UNDEFINED);
-        EXPECT_EQ(tags[0].copy, 0);
-        EXPECT_EQ(tags[0].count, row.count);
+        test_support::ExpectTagHeader(tags[0], 0x00CF927Cu, EXIF_TYPE_UNDEFINED, 0, row.count);
         EXPECT_EQ(tags[0].Text(), row.text);
         // Copy 0: the text outlives the call.
         EXPECT_EQ(tags[0].BytesNow(), tags[0].bytes);
@@ -65,10 +62,7 @@ TEST_F(JpegFocusSceneTest, AiSceneResultPointsIntoTheRequestMetadata)
     Utils()->UpdateEXIFAISceneResult(nullptr);
     const auto tags = Tags();
     ASSERT_EQ(tags.size(), 1u);
-    EXPECT_EQ(tags[0].tagId, 0x00AA927Cu);
-    EXPECT_EQ(tags[0].type, EXIF_TYPE_UNDEFINED);
-    EXPECT_EQ(tags[0].copy, 0);
-    EXPECT_EQ(tags[0].count, 4u);
+    test_support::ExpectTagHeader(tags[0], 0x00AA927Cu, EXIF_TYPE_UNDEFINED, 0, 4u);
     EXPECT_THAT(tags[0].bytes, ElementsAre(0xA1, 0xB2, 0xC3, 0xD4));
     const uint32_t id = host_standin::VendorTagRegistry::Instance().Id(test_support::kCaptureSection,
                                                                        "exifAiSceneResult");

@@ -131,15 +131,9 @@ TEST_F(JpegGpsTest, StampsAreTheUtcDateAndTimeOfTheTimestamp)
         EXPECT_EQ(exif.gpsTimestamp, row.timestamp);
         const auto tags = Tags();
         ASSERT_EQ(tags.size(), 2u);
-        EXPECT_EQ(tags[0].tagId, 0x001D001Du);
-        EXPECT_EQ(tags[0].type, EXIF_TYPE_ASCII);
-        EXPECT_EQ(tags[0].copy, 1);
-        EXPECT_EQ(tags[0].count, 11u);
+        test_support::ExpectTagHeader(tags[0], 0x001D001Du, EXIF_TYPE_ASCII, 1, 11u);
         EXPECT_EQ(tags[0].Text(), row.date);
-        EXPECT_EQ(tags[1].tagId, 0x00070007u);
-        EXPECT_EQ(tags[1].type, EXIF_TYPE_RATIONAL);
-        EXPECT_EQ(tags[1].copy, 1);
-        EXPECT_EQ(tags[1].count, 3u);
+        test_support::ExpectTagHeader(tags[1], 0x00070007u, EXIF_TYPE_RATIONAL, 1, 3u);
         EXPECT_THAT(tags[1].Rationals(), ElementsAre(Pair(row.hour, 1u), Pair(row.minute, 1u), Pair(row.second, 1u)));
     }
 }

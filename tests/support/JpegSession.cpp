@@ -33,6 +33,15 @@ std::string PriorityLetter(int priority)
 
 }  // namespace
 
+void ExpectTagHeader(const host_standin::RecordedExifTag& tag, uint32_t tagId, uint32_t type, uint8_t copy,
+                     uint32_t count)
+{
+    EXPECT_EQ(tag.tagId, tagId);
+    EXPECT_EQ(tag.type, type);
+    EXPECT_EQ(tag.copy, copy);
+    EXPECT_EQ(tag.count, count);
+}
+
 JpegSession::JpegSession()
 {
     ResetRequest();

@@ -19,6 +19,10 @@
 
 namespace test_support {
 
+// Checks a recorded tag's id, type, copy flag and count.
+void ExpectTagHeader(const host_standin::RecordedExifTag& tag, uint32_t tagId, uint32_t type, uint8_t copy,
+                     uint32_t count);
+
 constexpr char kCaptureSection[] = "com.quorvia.capture.metadata";
 constexpr char kCapabilitySection[] = "com.quorvia.device.capabilities";
 constexpr char kJpegTag[] = "JPEGUtils";

@@ -43,10 +43,8 @@ bool SelectsAperture(int32_t scene, int32_t facing, int32_t portraitMode)
     if (scene == kSceneAperture) {
         return true;
     }
-    const bool portraitScene =
-        std::find(std::begin(kScenesPortraitAperture), std::end(kScenesPortraitAperture), scene) !=
-        std::end(kScenesPortraitAperture);
-    return portraitScene && facing == kFacingSelectsAperture && portraitMode != 0;
+    return detail::IsSceneOneOf(scene, kScenesPortraitAperture) && facing == kFacingSelectsAperture &&
+           portraitMode != 0;
 }
 
 }  // namespace

@@ -22,7 +22,6 @@ namespace {
 constexpr int32_t kSceneSmart = 33;
 constexpr int32_t kSceneHdr = 5;
 constexpr int32_t kNoSceneMode = -1;
-constexpr int32_t kAutoCaptureScenes[] = {79, 72};
 
 constexpr char kWordSmart[] = "smart";
 constexpr char kWordHdr[] = "hdr";
@@ -39,16 +38,6 @@ constexpr uint8_t kAutoCaptureOn = 1;
 // many characters.
 constexpr size_t kMaxVideoRecordIdLength = 128;
 using ShotModeText = detail::ExifText<sizeof(kWordVividMoment) + kMaxVideoRecordIdLength>;
-
-bool IsAutoCaptureScene(int32_t scene)
-{
-    for (int32_t autoCaptureScene : kAutoCaptureScenes) {
-        if (scene == autoCaptureScene) {
-            return true;
-        }
-    }
-    return false;
-}
 
 }  // namespace
 
@@ -77,7 +66,7 @@ void JPEGUtils::UpdateEXIFCustomInfo(void*)
     }
 
     const std::optional<uint8_t> autoCapture = SlotValue<uint8_t>(ReadFreshTag("AIAutoCapture"));
-    if (IsAutoCaptureScene(scene) && autoCapture.has_value()) {
+    if (detail::IsSceneOneOf(scene, detail::kAiCaptureScenes) && autoCapture.has_value()) {
         const uint8_t best = GetCustomExifBestMomentNumber();
         const uint8_t type = GetCustomExifWonderfulType();
         PA_LOGI(kJpegTag, kOperation, "%s<%d>: bestMomentNumber = %d, wonderfulType = %d", best, type);

@@ -18,19 +18,6 @@ namespace CachedTag = detail::CachedTag;
 
 namespace {
 
-// Only these scene modes pass GPS data on.
-constexpr int32_t kGpsScenes[] = {79, 72};
-
-bool IsGpsScene(int32_t scene)
-{
-    for (int32_t gpsScene : kGpsScenes) {
-        if (scene == gpsScene) {
-            return true;
-        }
-    }
-    return false;
-}
-
 constexpr size_t kCoordinateCount = 3;  // latitude, longitude, altitude
 constexpr size_t kCoordinateBytes = kCoordinateCount * sizeof(double);
 
@@ -54,7 +41,7 @@ void JPEGUtils::UpdatetEXIFGPSCoordinates(void* params)
 {
     constexpr char kOperation[] = "UpdatetEXIFGPSCoordinates";
     const JPEGCmdParams* record = detail::RecordWithBothValues(params, kOperation);
-    if (record == nullptr || !IsGpsScene(GetCameraSceneMode())) {
+    if (record == nullptr || !detail::IsSceneOneOf(GetCameraSceneMode(), detail::kAiCaptureScenes)) {
         return;
     }
     const void* slot = ReadCachedTag(CachedTag::kJpegGpsCoordinates);
@@ -72,7 +59,7 @@ void JPEGUtils::UpdatetEXIFGPSCoordinates(void* params)
 void JPEGUtils::UpdatetEXIFGPSDateTimeStamp(void* params)
 {
     const JPEGCmdParams* record = detail::RecordWithValue1(params, "UpdatetEXIFGPSDateTimeStamp");
-    if (record == nullptr || !IsGpsScene(GetCameraSceneMode())) {
+    if (record == nullptr || !detail::IsSceneOneOf(GetCameraSceneMode(), detail::kAiCaptureScenes)) {
         return;
     }
     const std::optional<int64_t> timestamp = detail::SlotValue<int64_t>(ReadCachedTag(CachedTag::kJpegGpsTimestamp));

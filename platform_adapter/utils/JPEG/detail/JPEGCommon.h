@@ -4,6 +4,7 @@
 #define PLATFORM_ADAPTER_UTILS_JPEG_DETAIL_JPEGCOMMON_H
 
 #include <cstddef>
+#include <cstdint>
 
 #include "platform_adapter/utils/JPEG/JPEGParams.h"
 
@@ -34,6 +35,21 @@ enum : size_t {
     kCount,
 };
 }  // namespace CachedTag
+
+// The scene modes whose captures pass GPS data on and carry the AI auto-capture result.
+constexpr int32_t kAiCaptureScenes[] = {79, 72};
+
+// True when `scene` is one of `scenes`.
+template <size_t N>
+constexpr bool IsSceneOneOf(int32_t scene, const int32_t (&scenes)[N])
+{
+    for (int32_t candidate : scenes) {
+        if (scene == candidate) {
+            return true;
+        }
+    }
+    return false;
+}
 
 // The record of a command that needs value1: null for a null record (silently)
 // and for a null value1 (logged as "value1 is nullptr" under `operation`).
