@@ -25,18 +25,22 @@ void CaptureLogger(const struct __android_logger_data* pData, const char* pMessa
 
 }  // namespace
 
+// liblog holds its own lock while it calls the logger, and the logger takes
+// g_mutex, so liblog is never called with g_mutex held (that order would invert).
 LogCapture::LogCapture()
 {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    g_lines = new std::vector<LogLine>();
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        g_lines = new std::vector<LogLine>();
+    }
     __android_log_set_logger(&CaptureLogger);
     __android_log_set_minimum_priority(ANDROID_LOG_VERBOSE);
 }
 
 LogCapture::~LogCapture()
 {
-    std::lock_guard<std::mutex> lock(g_mutex);
     __android_log_set_logger(&__android_log_stderr_logger);
+    std::lock_guard<std::mutex> lock(g_mutex);
     delete g_lines;
     g_lines = nullptr;
 }

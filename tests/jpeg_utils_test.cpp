@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <thread>
+#include <vector>
 
 #include "host_standin/HostProxy.h"
 #include "host_standin/VendorTagRegistry.h"
@@ -39,6 +41,19 @@ TEST(JPEGInitParamsLayout, CallablesKeepTheHostOrder)
     EXPECT_EQ(reinterpret_cast<const char*>(&params.getDataList) - base,
               static_cast<ptrdiff_t>(sizeof(params.setEXIFTagInfo)));
     EXPECT_EQ(sizeof(JPEGInitParams), sizeof(params.setEXIFTagInfo) + sizeof(params.getDataList));
+}
+
+TEST(JpegUtilsInterface, KeepsTheBaseDefaultsItDoesNotOverride)
+{
+    auto utils = JPEGUtils::Create();
+    EXPECT_EQ(utils->GetUtilsName(), "JPEGUtils");
+    int marker = 0;
+    void* out = &marker;
+    utils->ExecuteCmd(nullptr, out, JPEGUtils::CMD_UPDATE_FLASH);
+    EXPECT_EQ(out, &marker);
+    EXPECT_FALSE(utils->IsSpecificSceneForROICropBound());
+    EXPECT_FALSE(utils->IsCurrSceneSpecificAlgorithm(QxNimb::Platform::Utils::SceneAlgoEIS));
+    EXPECT_FALSE(utils->IsCurrSceneSpecificAlgorithm(QxNimb::Platform::Utils::SceneAlgoSEFace));
 }
 
 class JpegFrameTest : public test_support::JpegSession {
@@ -329,6 +344,32 @@ TEST_F(JpegReaderTest, TheFirstCallFixesTheIdForTheProcess)
     EXPECT_FALSE(utils.GetTaviqCameraFlag());
     registry.SetLookupFails(kCaptureSection, "zrCamera2Flag", false);
     EXPECT_FALSE(utils.GetTaviqCameraFlag());
+}
+
+TEST_F(JpegReaderTest, ConcurrentFirstCallsOnTwoObjectsAgreeOnOneId)
+{
+    SetTag<int32_t>("cameraSceneMode", 19);
+    std::vector<std::shared_ptr<JPEGUtils>> objects;
+    for (int i = 0; i < 2; ++i) {
+        objects.push_back(JPEGUtils::Create());
+        JPEGInitParams params{m_recorder.Callable(), host_standin::MakeGetDataList()};
+        objects.back()->InitializeCmd(&params);
+    }
+    std::vector<int32_t> seen[2];
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 2; ++i) {
+        threads.emplace_back([&, i] {
+            for (int call = 0; call < 50; ++call) {
+                seen[i].push_back(objects[i]->GetCameraSceneMode());
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    for (const auto& values : seen) {
+        EXPECT_THAT(values, testing::Each(19));
+    }
 }
 
 TEST_F(JpegReaderTest, TaviqEvMovesTheValueAwayFromZero)
