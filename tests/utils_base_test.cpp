@@ -69,7 +69,9 @@ TEST(UtilsBaseFactory, EveryCallCreatesANewObjectWithTheClassName)
     };
     const Row rows[] = {
         {1, "JPEGUtils"},
+        {3, "EISUtils"},
         {4, "ImageBufferUtils"},
+        {6, "HWLIFEUtils"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
