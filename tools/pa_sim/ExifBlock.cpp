@@ -14,6 +14,7 @@ namespace {
 constexpr ExifByteOrder kByteOrder = EXIF_BYTE_ORDER_INTEL;
 constexpr char kExifVersion[] = "0232";   // four bytes, no NUL
 constexpr uint8_t kGpsVersion[] = {2, 3, 0, 0};
+constexpr uint16_t kColorSpaceSrgb = 1;  // the generated picture is sRGB
 
 }  // namespace
 
@@ -29,6 +30,7 @@ ExifBlock::ExifBlock(uint32_t width, uint32_t height) : m_data(exif_data_new()),
     exif_data_fix(m_data);
     SetRaw(EXIF_IFD_EXIF, EXIF_TAG_EXIF_VERSION, EXIF_FORMAT_UNDEFINED, 4,
            std::vector<uint8_t>(kExifVersion, kExifVersion + 4));
+    SetShort(EXIF_IFD_EXIF, EXIF_TAG_COLOR_SPACE, kColorSpaceSrgb);
     SetLong(EXIF_IFD_EXIF, EXIF_TAG_PIXEL_X_DIMENSION, width);
     SetLong(EXIF_IFD_EXIF, EXIF_TAG_PIXEL_Y_DIMENSION, height);
 }

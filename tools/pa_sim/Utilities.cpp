@@ -8,6 +8,7 @@
 #include "tools/pa_sim/FaceCommand.h"
 #include "tools/pa_sim/IfeCommand.h"
 #include "tools/pa_sim/ImageBufferCommand.h"
+#include "tools/pa_sim/JpegCaptureCommand.h"
 
 namespace pa_sim {
 
@@ -16,7 +17,9 @@ namespace {
 using namespace QxNimb::Platform::Utils;
 
 constexpr UtilityRow kUtilities[] = {
+    {"jpeg", UTILS_TYPE_JPEG, &ParseJpegSettings},
     {"face", UTILS_TYPE_FD, &ParseFaceSettings},
+    {"jpeg", UTILS_TYPE_JPEG, &ParseJpegSettings},
     {"face", UTILS_TYPE_FD, &ParseFaceSettings},
     {"eis", UTILS_TYPE_EIS, &ParseEisSettings},
     {"image_buffer", UTILS_TYPE_IMAGE_BUFFER, nullptr},
@@ -24,7 +27,9 @@ constexpr UtilityRow kUtilities[] = {
 };
 
 constexpr CommandRow kCommands[] = {
+    {"jpeg_capture", UTILS_TYPE_JPEG, &ParseJpegCaptureCommand},
     {"face_frame", UTILS_TYPE_FD, &ParseFaceFrameCommand},
+    {"jpeg_capture", UTILS_TYPE_JPEG, &ParseJpegCaptureCommand},
     {"face_frame", UTILS_TYPE_FD, &ParseFaceFrameCommand},
     {"eis_frame", UTILS_TYPE_EIS, &ParseEisFrameCommand},
     {"eis_clear", UTILS_TYPE_EIS, &ParseEisClearCommand},
