@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <libexif/exif-data.h>
+#include <libexif/exif-utils.h>
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -42,7 +44,8 @@ protected:
     int Run(const std::string& scenario, const fs::path& out, std::string& errors)
     {
         const fs::path errorFile = m_root / "stderr.txt";
-        const std::string command = std::string(PA_SIM_PROGRAM) + " --quiet --out '" + out.string() + "' '" +
+        // Capture times are local times: the tests read them in UTC.
+        const std::string command = "TZ=UTC " + std::string(PA_SIM_PROGRAM) + " --quiet --out '" + out.string() + "' '" +
                                     scenario + "' 2>'" + errorFile.string() + "'";
         const int status = std::system(command.c_str());
         errors = ReadFile(errorFile);
@@ -349,6 +352,176 @@ TEST_F(SimRun, FaceTrackDampsTheStableFaceAndStartsOverAtTheZoomChange)
         EXPECT_EQ(dashed, picture.frames);
         EXPECT_EQ(solid, picture.frames);
     }
+}
+
+// One EXIF tag of a JPEG read back with libexif, as text: SHORT values in
+// decimal, RATIONAL and SRATIONAL values as "n/d" separated by spaces, ASCII
+// without its NUL, UNDEFINED as its raw bytes; "absent" when the tag is missing.
+class JpegExif {
+public:
+    explicit JpegExif(const fs::path& path) : m_data(exif_data_new_from_file(path.c_str())) {}
+    ~JpegExif()
+    {
+        if (m_data != nullptr) {
+            exif_data_unref(m_data);
+        }
+    }
+    JpegExif(const JpegExif&) = delete;
+    JpegExif& operator=(const JpegExif&) = delete;
+
+    bool Loaded() const { return m_data != nullptr; }
+
+    std::string Tag(ExifIfd ifd, ExifTag tag) const
+    {
+        ExifEntry* entry = exif_content_get_entry(m_data->ifd[ifd], tag);
+        if (entry == nullptr) {
+            return "absent";
+        }
+        const ExifByteOrder order = exif_data_get_byte_order(m_data);
+        const size_t size = exif_format_get_size(entry->format);
+        std::string text;
+        for (unsigned long i = 0; i < entry->components; ++i) {
+            const unsigned char* at = entry->data + i * size;
+            text += i > 0 && entry->format != EXIF_FORMAT_ASCII && entry->format != EXIF_FORMAT_UNDEFINED ? " " : "";
+            switch (entry->format) {
+            case EXIF_FORMAT_SHORT: text += std::to_string(exif_get_short(at, order)); break;
+            case EXIF_FORMAT_RATIONAL: {
+                const ExifRational r = exif_get_rational(at, order);
+                text += std::to_string(r.numerator) + "/" + std::to_string(r.denominator);
+                break;
+            }
+            case EXIF_FORMAT_SRATIONAL: {
+                const ExifSRational r = exif_get_srational(at, order);
+                text += std::to_string(r.numerator) + "/" + std::to_string(r.denominator);
+                break;
+            }
+            case EXIF_FORMAT_ASCII:
+                if (*at != '\0') {
+                    text += static_cast<char>(*at);
+                }
+                break;
+            default: text += static_cast<char>(*at); break;
+            }
+        }
+        return text;
+    }
+
+private:
+    ExifData* m_data;
+};
+
+struct ExpectedTag {
+    const char* scenario;
+    ExifIfd ifd;
+    ExifTag tag;
+    const char* name;
+    std::string value;
+};
+
+TEST_F(SimRun, CaptureJpegsCarryTheCorrectedValuesAndTheWrittenTags)
+{
+    const std::string burst = "afTime: 1 2 3 4 5 6\nlargoMoveStep: 7 8 9 10\nlenPos: 11 12\npdData: 13 14\n";
+    const ExpectedTag rows[] = {
+        {"night-portrait", EXIF_IFD_EXIF, EXIF_TAG_ISO_SPEED_RATINGS, "ISO", "1250"},
+        {"night-portrait", EXIF_IFD_EXIF, EXIF_TAG_FNUMBER, "FNumber", "2000/1000"},
+        {"night-portrait", EXIF_IFD_EXIF, EXIF_TAG_EXPOSURE_TIME, "ExposureTime", "1/330"},
+        {"night-portrait", EXIF_IFD_EXIF, EXIF_TAG_EXPOSURE_BIAS_VALUE, "ExposureBias", "7/10"},
+        {"night-portrait", EXIF_IFD_EXIF, EXIF_TAG_FLASH, "Flash", "25"},
+        {"night-portrait", EXIF_IFD_EXIF, EXIF_TAG_WHITE_BALANCE, "WhiteBalance", "0"},
+        {"night-portrait", EXIF_IFD_EXIF, EXIF_TAG_LIGHT_SOURCE, "LightSource", "255"},
+        {"night-portrait", EXIF_IFD_0, EXIF_TAG_IMAGE_DESCRIPTION, "ImageDescription", ""},
+        {"night-portrait", EXIF_IFD_EXIF, EXIF_TAG_MAKER_NOTE, "MakerNote", std::string("AF_C\0", 5)},
+        {"night-portrait", EXIF_IFD_EXIF, EXIF_TAG_DATE_TIME_ORIGINAL, "DateTimeOriginal", "2023:11:14 22:13:20"},
+        {"night-portrait", EXIF_IFD_EXIF, EXIF_TAG_SUB_SEC_TIME_ORIGINAL, "SubSecTimeOriginal", "123"},
+        {"night-portrait", EXIF_IFD_GPS, static_cast<ExifTag>(EXIF_TAG_GPS_DATE_STAMP), "GPSDateStamp", "absent"},
+        {"night-portrait", EXIF_IFD_EXIF, EXIF_TAG_EXIF_VERSION, "ExifVersion", "0232"},
+        {"hdr-capture", EXIF_IFD_EXIF, EXIF_TAG_ISO_SPEED_RATINGS, "ISO", "64"},
+        {"hdr-capture", EXIF_IFD_EXIF, EXIF_TAG_FNUMBER, "FNumber", "1800/1000"},
+        {"hdr-capture", EXIF_IFD_EXIF, EXIF_TAG_FOCAL_LENGTH, "FocalLength", "11200/1000"},
+        {"hdr-capture", EXIF_IFD_EXIF, EXIF_TAG_EXPOSURE_TIME, "ExposureTime", "1/1200"},
+        {"hdr-capture", EXIF_IFD_EXIF, EXIF_TAG_EXPOSURE_BIAS_VALUE, "ExposureBias", "-13/10"},
+        {"hdr-capture", EXIF_IFD_EXIF, EXIF_TAG_FLASH, "Flash", "16"},
+        {"hdr-capture", EXIF_IFD_EXIF, EXIF_TAG_WHITE_BALANCE, "WhiteBalance", "1"},
+        {"hdr-capture", EXIF_IFD_EXIF, EXIF_TAG_LIGHT_SOURCE, "LightSource", "21"},
+        {"hdr-capture", EXIF_IFD_0, EXIF_TAG_IMAGE_DESCRIPTION, "ImageDescription", "hdr"},
+        // The AI-scene result is written after the AF mode; the file keeps the last MakerNote.
+        {"hdr-capture", EXIF_IFD_EXIF, EXIF_TAG_MAKER_NOTE, "MakerNote", "HDR-SCENE"},
+        {"hdr-capture", EXIF_IFD_GPS, static_cast<ExifTag>(EXIF_TAG_GPS_TIME_STAMP), "GPSTimeStamp", "absent"},
+        {"ai-auto-capture", EXIF_IFD_EXIF, EXIF_TAG_ISO_SPEED_RATINGS, "ISO", "100"},
+        {"ai-auto-capture", EXIF_IFD_EXIF, EXIF_TAG_FNUMBER, "FNumber", "1800/1000"},
+        {"ai-auto-capture", EXIF_IFD_EXIF, EXIF_TAG_EXPOSURE_TIME, "ExposureTime", "1/125"},
+        {"ai-auto-capture", EXIF_IFD_EXIF, EXIF_TAG_EXPOSURE_BIAS_VALUE, "ExposureBias", "4/10"},
+        {"ai-auto-capture", EXIF_IFD_EXIF, EXIF_TAG_FLASH, "Flash", "16"},
+        {"ai-auto-capture", EXIF_IFD_EXIF, EXIF_TAG_WHITE_BALANCE, "WhiteBalance", "0"},
+        {"ai-auto-capture", EXIF_IFD_EXIF, EXIF_TAG_LIGHT_SOURCE, "LightSource", "255"},
+        {"ai-auto-capture", EXIF_IFD_0, EXIF_TAG_IMAGE_DESCRIPTION, "ImageDescription", "at_auto003"},
+        {"ai-auto-capture", EXIF_IFD_GPS, static_cast<ExifTag>(EXIF_TAG_GPS_DATE_STAMP), "GPSDateStamp", "2024:03:07"},
+        {"ai-auto-capture", EXIF_IFD_GPS, static_cast<ExifTag>(EXIF_TAG_GPS_TIME_STAMP), "GPSTimeStamp",
+         "11/1 52/1 25/1"},
+        {"ai-auto-capture", EXIF_IFD_GPS, static_cast<ExifTag>(EXIF_TAG_GPS_LATITUDE_REF), "GPSLatitudeRef", "N"},
+        {"ai-auto-capture", EXIF_IFD_GPS, static_cast<ExifTag>(EXIF_TAG_GPS_LATITUDE), "GPSLatitude",
+         "48/1 51/1 30132/1000"},
+        {"ai-auto-capture", EXIF_IFD_GPS, static_cast<ExifTag>(EXIF_TAG_GPS_ALTITUDE), "GPSAltitude", "35500/1000"},
+        // The burst text, asked for after command 0, is the last MakerNote written.
+        {"ai-auto-capture", EXIF_IFD_EXIF, EXIF_TAG_MAKER_NOTE, "MakerNote", burst},
+        {"ai-auto-capture", EXIF_IFD_EXIF, EXIF_TAG_DATE_TIME_ORIGINAL, "DateTimeOriginal", "2024:03:07 11:52:25"},
+    };
+    const char* scenarios[] = {"night-portrait", "hdr-capture", "ai-auto-capture"};
+    for (const char* scenario : scenarios) {
+        SCOPED_TRACE(scenario);
+        const nlohmann::json report = RunExample(scenario);
+        const nlohmann::json& command = report["requests"][0]["commands"][0];
+        ASSERT_EQ(command["files"].size(), 1u);
+        const fs::path jpeg = m_root / scenario / command["files"][0].get<std::string>();
+        const JpegExif exif(jpeg);
+        ASSERT_TRUE(exif.Loaded());
+        for (const ExpectedTag& row : rows) {
+            if (std::string(row.scenario) == scenario) {
+                SCOPED_TRACE(row.name);
+                EXPECT_EQ(exif.Tag(row.ifd, row.tag), row.value);
+            }
+        }
+        // exiftool, where it is installed, finds nothing to complain about.
+        if (std::system("command -v exiftool >/dev/null 2>&1") == 0) {
+            const fs::path verdict = m_root / "validate.txt";
+            const std::string validate = "exiftool -q -validate -warning -error '" + jpeg.string() + "' >'" +
+                                         verdict.string() + "' 2>&1";
+            EXPECT_EQ(std::system(validate.c_str()), 0);
+            EXPECT_EQ(ReadFile(verdict), "Validate                        : OK\n");
+            fs::remove(verdict);
+        }
+    }
+}
+
+TEST_F(SimRun, ReportListsEachExifWriteWithItsHostIdNameTypeAndValue)
+{
+    const nlohmann::json report = RunExample("ai-auto-capture");
+    const nlohmann::json& exif = report["requests"][0]["commands"][0]["exif"];
+    struct Row {
+        const char* tagId;
+        const char* name;
+        const char* type;
+        unsigned count;
+        nlohmann::json value;
+    };
+    const Row rows[] = {
+        {"0x00C2A403", "WhiteBalance", "SHORT", 1, 0},
+        {"0x00A69208", "LightSource", "SHORT", 1, 255},
+        {"0x001D001D", "GPSDateStamp", "ASCII", 11, "2024:03:07"},
+        {"0x00070007", "GPSTimeStamp", "RATIONAL", 3, {{11, 1}, {52, 1}, {25, 1}}},
+        {"0x00CF927C", "MakerNote", "UNDEFINED", 6, "41465F4D4600"},
+        {"0x002C010E", "ImageDescription", "ASCII", 11, "at_auto003"},
+    };
+    ASSERT_EQ(exif.size(), std::size(rows) + 1);  // and the burst MakerNote last
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(rows[i].name);
+        EXPECT_EQ(exif[i]["tagId"], rows[i].tagId);
+        EXPECT_EQ(exif[i]["name"], rows[i].name);
+        EXPECT_EQ(exif[i]["type"], rows[i].type);
+        EXPECT_EQ(exif[i]["count"], rows[i].count);
+        EXPECT_EQ(exif[i]["value"], rows[i].value);
+    }
+    EXPECT_EQ(exif[6]["count"], 72);
 }
 
 }  // namespace
