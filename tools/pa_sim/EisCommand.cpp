@@ -10,6 +10,7 @@
 #include "host_standin/NodeCallbacks.h"
 #include "host_standin/SysfsScratch.h"
 #include "platform_adapter/utils/eis/EISUtils.h"
+#include "tools/pa_sim/FieldReaders.h"
 #include "tools/pa_sim/TextFormat.h"
 
 namespace pa_sim {
@@ -22,15 +23,12 @@ using QxNimb::Platform::Utils::EISOffsetCommandPack;
 using QxNimb::Platform::Utils::EISOffsetPack;
 using QxNimb::Platform::Utils::EISUtils;
 using QxNimb::Platform::Utils::kEISMaxCameras;
+using QxNimb::Platform::Utils::kParamTypeInput;
 using QxNimb::Platform::Utils::kSatShiftXElement;
 using QxNimb::Platform::Utils::kSatShiftYElement;
 using QxNimb::Platform::Utils::SatTransformWarpHead;
 using QxNimb::Platform::Utils::UTILS_TYPE_EIS;
 
-constexpr int64_t kUInt32Max = std::numeric_limits<uint32_t>::max();
-constexpr int64_t kIntMin = std::numeric_limits<int32_t>::min();
-constexpr int64_t kIntMax = std::numeric_limits<int32_t>::max();
-constexpr int32_t kInputPack = 1;
 constexpr size_t kMatrixElements = 9;
 
 class EisSettings : public InitRecipe {
@@ -63,11 +61,8 @@ private:
 
 std::pair<float, float> ParsePair(const ScenarioNode& node)
 {
-    const std::vector<ScenarioNode> items = node.Items();
-    if (items.size() != 2) {
-        node.Fail("expected [x, y], found " + std::to_string(items.size()) + " values");
-    }
-    return {static_cast<float>(items[0].Number()), static_cast<float>(items[1].Number())};
+    const std::vector<double> values = ReadNumbers(node, 2, "[x, y]");
+    return {static_cast<float>(values[0]), static_cast<float>(values[1])};
 }
 
 class EisFrameCommand : public SimCommand {
@@ -98,12 +93,8 @@ public:
         float* pMatrix = matrix;
         std::memcpy(warp + offsetof(SatTransformWarpHead, pMatrix), &pMatrix, sizeof(pMatrix));
         context.registry.Execute(warp, UTILS_TYPE_EIS, EISUtils::CMD_UPDATE_MATRIX, context.key);
-        if (matrix[kSatShiftXElement] != m_shift.first) {
-            record.corrections.push_back({"shift x", ShortFloat(m_shift.first), ShortFloat(matrix[kSatShiftXElement])});
-        }
-        if (matrix[kSatShiftYElement] != m_shift.second) {
-            record.corrections.push_back({"shift y", ShortFloat(m_shift.second), ShortFloat(matrix[kSatShiftYElement])});
-        }
+        NoteChange(record, "shift x", ShortFloat(m_shift.first), ShortFloat(matrix[kSatShiftXElement]));
+        NoteChange(record, "shift y", ShortFloat(m_shift.second), ShortFloat(matrix[kSatShiftYElement]));
         record.results["shift"] = {ShortFloat(matrix[kSatShiftXElement]), ShortFloat(matrix[kSatShiftYElement])};
     }
 
@@ -168,7 +159,7 @@ public:
             record.inputs["oisOffsets"].push_back({{"sensor", entry.sensor}, {"accInfo", entry.accInfo},
                                                    {"vendorId", entry.vendorId}, {"offset", entry.offset}});
         }
-        EISOffsetCommandPack pack{m_cameraIndex, kInputPack};
+        EISOffsetCommandPack pack{m_cameraIndex, kParamTypeInput};
         void* out = nullptr;
         context.registry.Execute(&pack, out, UTILS_TYPE_EIS, EISUtils::CMD_GET_OFFSET, context.key);
         for (const host_standin::EisConfig::Lookup& lookup : host_standin::EisConfig::Lookups()) {
@@ -257,7 +248,7 @@ std::unique_ptr<SimCommand> ParseEisOffsetCommand(const ScenarioNode& command)
         for (const ScenarioNode& entry : command.At("s3dOffsets").Items()) {
             entry.AllowOnly({"sensor", "accInfo", "offset"});
             s3d.push_back(S3dOffset{entry.At("sensor").Text(), entry.At("accInfo").Text(),
-                                    static_cast<int>(entry.At("offset").Int(kIntMin, kIntMax))});
+                                    static_cast<int>(entry.At("offset").Int(kInt32Min, kInt32Max))});
         }
     }
     std::vector<OisOffset> ois;
@@ -265,8 +256,8 @@ std::unique_ptr<SimCommand> ParseEisOffsetCommand(const ScenarioNode& command)
         for (const ScenarioNode& entry : command.At("oisOffsets").Items()) {
             entry.AllowOnly({"sensor", "accInfo", "vendorId", "offset"});
             ois.push_back(OisOffset{entry.At("sensor").Text(), entry.At("accInfo").Text(),
-                                    static_cast<int>(entry.At("vendorId").Int(kIntMin, kIntMax)),
-                                    static_cast<int>(entry.At("offset").Int(kIntMin, kIntMax))});
+                                    static_cast<int>(entry.At("vendorId").Int(kInt32Min, kInt32Max)),
+                                    static_cast<int>(entry.At("offset").Int(kInt32Min, kInt32Max))});
         }
     }
     return std::make_unique<EisOffsetCommand>(static_cast<uint32_t>(command.At("cameraIndex").Int(0, kUInt32Max)),

@@ -8,6 +8,7 @@
 #include "platform_adapter/utils/face/FDParamPacks.h"
 #include "platform_adapter/utils/face/FDUtils.h"
 #include "tools/pa_sim/FaceSequences.h"
+#include "tools/pa_sim/FieldReaders.h"
 
 namespace pa_sim {
 
@@ -15,10 +16,6 @@ namespace {
 
 using namespace QxNimb::Platform::Utils;
 
-constexpr int32_t kInputPack = 1;
-constexpr int64_t kIntMin = std::numeric_limits<int32_t>::min();
-constexpr int64_t kIntMax = std::numeric_limits<int32_t>::max();
-constexpr int64_t kUInt32Max = std::numeric_limits<uint32_t>::max();
 
 class FaceSettings : public InitRecipe {
 public:
@@ -115,7 +112,7 @@ public:
             }
             host_standin::FaceHost::SetFaceList(list);
             auto pack = std::make_unique<FDUnStabilizationPack>();  // large: one face slot is ~3.8 kB
-            pack->m_paramType = kInputPack;
+            pack->m_paramType = kParamTypeInput;
             context.registry.Execute(pack.get(), out, UTILS_TYPE_FD, FDUtils::CMD_UPDATE_UNSTABILIZATION_ROI,
                                      context.key);
             if (out != nullptr) {
@@ -132,34 +129,28 @@ public:
             record.inputs["reference"] = {m_in.reference.width, m_in.reference.height};
             record.inputs["crop"] = RectJson(m_in.crop);
             record.inputs["roi"] = RectJson(m_in.roi);
-            FDReferenceFramePack pack{{m_in.reference, m_in.stream, m_in.source, m_in.crop, m_in.roi}, kInputPack};
+            FDReferenceFramePack pack{{m_in.reference, m_in.stream, m_in.source, m_in.crop, m_in.roi}, kParamTypeInput};
             out = nullptr;
             context.registry.Execute(&pack, out, UTILS_TYPE_FD, FDUtils::CMD_UPDATE_REFERENCE_FRAME_ROI, context.key);
             if (out != nullptr) {
                 const CHIRectangle mapped = static_cast<const FDRectanglePack*>(out)->payload;
                 record.results["roi"] = RectJson(mapped);
-                if (!(mapped.left == m_in.roi.left && mapped.top == m_in.roi.top && mapped.width == m_in.roi.width &&
-                      mapped.height == m_in.roi.height)) {
-                    record.corrections.push_back({"roi", RectJson(m_in.roi), RectJson(mapped)});
-                }
+                NoteChange(record, "roi", RectJson(m_in.roi), RectJson(mapped));
             }
         }
         if (m_in.hasClamp) {
             record.inputs["clamp"] = RectJson(m_in.clamp);
-            FDRectanglePack pack{m_in.clamp, kInputPack};
+            FDRectanglePack pack{m_in.clamp, kParamTypeInput};
             out = nullptr;
             context.registry.Execute(&pack, out, UTILS_TYPE_FD, FDUtils::CMD_UPDATE_STABILIZATION_ROI, context.key);
             if (out != nullptr) {
                 const CHIRectangle clamped = static_cast<const FDRectanglePack*>(out)->payload;
                 record.results["clamp"] = RectJson(clamped);
-                if (!(clamped.left == m_in.clamp.left && clamped.top == m_in.clamp.top &&
-                      clamped.width == m_in.clamp.width && clamped.height == m_in.clamp.height)) {
-                    record.corrections.push_back({"clamp", RectJson(m_in.clamp), RectJson(clamped)});
-                }
+                NoteChange(record, "clamp", RectJson(m_in.clamp), RectJson(clamped));
             }
         }
         for (const SmoothFace& face : m_in.faces) {
-            FDSmoothFacePack pack{face.box, kInputPack};
+            FDSmoothFacePack pack{face.box, kParamTypeInput};
             pack.payload.frameNumber = m_in.frame;
             out = nullptr;
             context.registry.Execute(&pack, out, UTILS_TYPE_FD, FDUtils::CMD_UPDATE_SMOOTH_FACE_ROI, context.key);
@@ -171,10 +162,7 @@ public:
             const QxFDRectangle smoothed = static_cast<const FDSmoothFacePack*>(out)->payload;
             record.results["smoothed"].push_back({{"id", face.id}, {"box", BoxJson(smoothed)}});
             picture.smoothed.push_back(ToBox(smoothed));
-            if (BoxJson(smoothed) != BoxJson(face.box)) {
-                record.corrections.push_back(
-                    {"face " + std::to_string(face.id), BoxJson(face.box), BoxJson(smoothed)});
-            }
+            NoteChange(record, "face " + std::to_string(face.id), BoxJson(face.box), BoxJson(smoothed));
         }
         const CHIRectangle& boundary = utility->GetFDManager().GetStabROIBoundary();
         record.results["boundary"] = RectJson(boundary);
@@ -186,28 +174,15 @@ private:
     FaceFrameInput m_in;
 };
 
-std::vector<int64_t> ReadInts(const ScenarioNode& node, size_t count, int64_t low, int64_t high, const char* shape)
-{
-    const std::vector<ScenarioNode> items = node.Items();
-    if (items.size() != count) {
-        node.Fail(std::string("expected ") + shape + ", found " + std::to_string(items.size()) + " values");
-    }
-    std::vector<int64_t> values;
-    for (const ScenarioNode& item : items) {
-        values.push_back(item.Int(low, high));
-    }
-    return values;
-}
-
 CHIDimension ReadDimension(const ScenarioNode& node)
 {
-    const std::vector<int64_t> v = ReadInts(node, 2, 0, kUInt32Max, "[width, height]");
+    const std::vector<int64_t> v = ReadIntegers(node, 2, 0, kUInt32Max, "[width, height]");
     return CHIDimension{static_cast<uint32_t>(v[0]), static_cast<uint32_t>(v[1])};
 }
 
 CHIRectangle ReadRectangle(const ScenarioNode& node)
 {
-    const std::vector<int64_t> v = ReadInts(node, 4, kIntMin, kIntMax, "[left, top, width, height]");
+    const std::vector<int64_t> v = ReadIntegers(node, 4, kInt32Min, kInt32Max, "[left, top, width, height]");
     return CHIRectangle{static_cast<int32_t>(v[0]), static_cast<int32_t>(v[1]), static_cast<int32_t>(v[2]),
                         static_cast<int32_t>(v[3])};
 }
@@ -223,7 +198,7 @@ std::unique_ptr<InitRecipe> ParseFaceSettings(const ScenarioNode* settings)
     const ScenarioNode zoomSource = settings->At("zoomSource");
     zoomSource.AllowOnly({"has", "mode"});
     return std::make_unique<FaceSettings>(zoomSource.BoolOr("has", false),
-                                          static_cast<int>(zoomSource.IntOr("mode", kIntMin, kIntMax, 0)));
+                                          static_cast<int>(zoomSource.IntOr("mode", kInt32Min, kInt32Max, 0)));
 }
 
 std::unique_ptr<SimCommand> ParseFaceFrameCommand(const ScenarioNode& command)
@@ -250,8 +225,8 @@ std::unique_ptr<SimCommand> ParseFaceFrameCommand(const ScenarioNode& command)
         in.frame = command.At("frame").UInt64();
         for (const ScenarioNode& face : command.At("faces").Items()) {
             face.AllowOnly({"id", "box"});
-            const std::vector<int64_t> box = ReadInts(face.At("box"), 4, 0, kUInt32Max, "[left, top, width, height]");
-            SmoothFace smooth{static_cast<int32_t>(face.At("id").Int(kIntMin, kIntMax)), QxFDRectangle{}};
+            const std::vector<int64_t> box = ReadIntegers(face.At("box"), 4, 0, kUInt32Max, "[left, top, width, height]");
+            SmoothFace smooth{static_cast<int32_t>(face.At("id").Int(kInt32Min, kInt32Max)), QxFDRectangle{}};
             smooth.box = QxFDRectangle{static_cast<uint32_t>(box[0]), static_cast<uint32_t>(box[1]),
                                        static_cast<uint32_t>(box[2]), static_cast<uint32_t>(box[3]), 0, smooth.id};
             in.faces.push_back(smooth);
@@ -262,11 +237,11 @@ std::unique_ptr<SimCommand> ParseFaceFrameCommand(const ScenarioNode& command)
         const ScenarioNode list = command.At("detected");
         for (const ScenarioNode& face : list.Items()) {
             face.AllowOnly({"id", "race", "pitch", "rect"});
-            const std::vector<int64_t> rect = ReadInts(face.At("rect"), 4, kIntMin, kIntMax, "[left, top, right, bottom]");
+            const std::vector<int64_t> rect = ReadIntegers(face.At("rect"), 4, kInt32Min, kInt32Max, "[left, top, right, bottom]");
             in.detected.push_back(DetectedFace{
-                static_cast<int32_t>(face.At("id").Int(kIntMin, kIntMax)),
-                static_cast<int32_t>(face.IntOr("race", kIntMin, kIntMax, 0)),
-                static_cast<int32_t>(face.IntOr("pitch", kIntMin, kIntMax, 0)),
+                static_cast<int32_t>(face.At("id").Int(kInt32Min, kInt32Max)),
+                static_cast<int32_t>(face.IntOr("race", kInt32Min, kInt32Max, 0)),
+                static_cast<int32_t>(face.IntOr("pitch", kInt32Min, kInt32Max, 0)),
                 QxFaceEdges{static_cast<int32_t>(rect[0]), static_cast<int32_t>(rect[1]), static_cast<int32_t>(rect[2]),
                             static_cast<int32_t>(rect[3])}});
         }

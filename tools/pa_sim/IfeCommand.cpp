@@ -7,6 +7,7 @@
 #include "host_standin/CamxIspRecords.h"
 #include "host_standin/MetadataStore.h"
 #include "platform_adapter/utils/ife/HWLIFEUtils.h"
+#include "tools/pa_sim/FieldReaders.h"
 #include "tools/pa_sim/TextFormat.h"
 
 namespace pa_sim {
@@ -20,7 +21,6 @@ using QxNimb::Platform::Utils::HWLIFEUtils;
 using QxNimb::Platform::Utils::SFEOverrideParams;
 using QxNimb::Platform::Utils::UTILS_TYPE_HWL_IFE;
 
-constexpr int64_t kUInt32Max = std::numeric_limits<uint32_t>::max();
 
 using Size = std::pair<uint32_t, uint32_t>;
 
@@ -31,12 +31,8 @@ uint32_t ReadUInt32(const ScenarioNode& node)
 
 Size ReadSize(const ScenarioNode& command, const char* key)
 {
-    const ScenarioNode node = command.At(key);
-    const std::vector<ScenarioNode> items = node.Items();
-    if (items.size() != 2) {
-        node.Fail("expected [width, height], found " + std::to_string(items.size()) + " values");
-    }
-    return {ReadUInt32(items[0]), ReadUInt32(items[1])};
+    const std::vector<int64_t> values = ReadIntegers(command.At(key), 2, 0, kUInt32Max, "[width, height]");
+    return {static_cast<uint32_t>(values[0]), static_cast<uint32_t>(values[1])};
 }
 
 // A command whose record is built and whose changes are noted by one function.
@@ -51,14 +47,6 @@ public:
 private:
     Body m_body;
 };
-
-template <typename T>
-void NoteChange(CommandRecord& record, const char* field, T before, T after)
-{
-    if (before != after) {
-        record.corrections.push_back({field, before, after});
-    }
-}
 
 }  // namespace
 
@@ -126,13 +114,9 @@ std::unique_ptr<SimCommand> ParseIfeSfeOverrideCommand(const ScenarioNode& comma
 std::unique_ptr<SimCommand> ParseIfeAwbGainsCommand(const ScenarioNode& command)
 {
     command.AllowOnly({"kind", "gains"});
-    const ScenarioNode node = command.At("gains");
-    const std::vector<ScenarioNode> items = node.Items();
-    if (items.size() != 3) {
-        node.Fail("expected three gains, found " + std::to_string(items.size()) + " values");
-    }
-    const float gains[3] = {static_cast<float>(items[0].Number()), static_cast<float>(items[1].Number()),
-                            static_cast<float>(items[2].Number())};
+    const std::vector<double> values = ReadNumbers(command.At("gains"), 3, "three gains");
+    const float gains[3] = {static_cast<float>(values[0]), static_cast<float>(values[1]),
+                            static_cast<float>(values[2])};
     return std::make_unique<IfeCommand>([gains](CommandContext& context, CommandRecord& record) {
         record.inputs["gains"] = {ShortFloat(gains[0]), ShortFloat(gains[1]), ShortFloat(gains[2])};
         float gain[3] = {gains[0], gains[1], gains[2]};

@@ -14,6 +14,7 @@
 #include "platform_adapter/utils/JPEG/JPEGParams.h"
 #include "platform_adapter/utils/JPEG/JPEGUtils.h"
 #include "tools/pa_sim/CaptureExif.h"
+#include "tools/pa_sim/FieldReaders.h"
 #include "tools/pa_sim/JpegFile.h"
 #include "tools/pa_sim/TextFormat.h"
 
@@ -28,8 +29,6 @@ using QxNimb::Platform::Utils::JPEGInitParams;
 using QxNimb::Platform::Utils::JPEGUtils;
 using QxNimb::Platform::Utils::UTILS_TYPE_JPEG;
 
-constexpr int64_t kIntMin = std::numeric_limits<int32_t>::min();
-constexpr int64_t kIntMax = std::numeric_limits<int32_t>::max();
 constexpr size_t kGpsValues = 3;
 constexpr int kTmBaseYear = 1900;
 
@@ -96,14 +95,6 @@ std::string FormatDateTime(const CamxDateTime& value)
                   static_cast<long long>(clamp(value.dayOfMonth, 1, 31)), static_cast<long long>(clamp(value.hours, 0, 23)),
                   static_cast<long long>(clamp(value.minutes, 0, 59)), static_cast<long long>(clamp(value.seconds, 0, 60)));
     return text;
-}
-
-template <typename T>
-void NoteChange(CommandRecord& record, const char* field, const T& before, const T& after)
-{
-    if (!(before == after)) {
-        record.corrections.push_back({field, before, after});
-    }
 }
 
 class JpegCaptureCommand : public SimCommand {
@@ -230,13 +221,10 @@ void ReadPair(const ScenarioNode& command, const char* key, int32_t (&out)[2])
     if (!command.Has(key)) {
         return;
     }
-    const ScenarioNode node = command.At(key);
-    const std::vector<ScenarioNode> items = node.Items();
-    if (items.size() != 2) {
-        node.Fail("expected [numerator, denominator], found " + std::to_string(items.size()) + " values");
-    }
-    out[0] = static_cast<int32_t>(items[0].Int(kIntMin, kIntMax));
-    out[1] = static_cast<int32_t>(items[1].Int(kIntMin, kIntMax));
+    const std::vector<int64_t> values =
+        ReadIntegers(command.At(key), 2, kInt32Min, kInt32Max, "[numerator, denominator]");
+    out[0] = static_cast<int32_t>(values[0]);
+    out[1] = static_cast<int32_t>(values[1]);
 }
 
 }  // namespace
@@ -251,7 +239,7 @@ std::unique_ptr<SimCommand> ParseJpegCaptureCommand(const ScenarioNode& command)
     command.AllowOnly({"kind", "iso", "fNumber", "focalLength", "exposureBias", "exposureTime", "flash",
                        "whiteBalanceMode", "gps", "gpsTimestamp", "dateTime", "burst"});
     HostCapture host;
-    host.iso = static_cast<int32_t>(command.IntOr("iso", kIntMin, kIntMax, host.iso));
+    host.iso = static_cast<int32_t>(command.IntOr("iso", kInt32Min, kInt32Max, host.iso));
     host.fNumber = static_cast<float>(command.NumberOr("fNumber", host.fNumber));
     host.focalLength = static_cast<float>(command.NumberOr("focalLength", host.focalLength));
     ReadPair(command, "exposureBias", host.exposureBias);
@@ -265,15 +253,7 @@ std::unique_ptr<SimCommand> ParseJpegCaptureCommand(const ScenarioNode& command)
     }
     host.whiteBalanceMode = static_cast<uint8_t>(command.IntOr("whiteBalanceMode", 0, UINT8_MAX, host.whiteBalanceMode));
     if (command.Has("gps")) {
-        const ScenarioNode gps = command.At("gps");
-        std::vector<double> values;
-        for (const ScenarioNode& item : gps.Items()) {
-            values.push_back(item.Number());
-        }
-        if (values.size() != kGpsValues) {
-            gps.Fail("expected [latitude, longitude, altitude], found " + std::to_string(values.size()) + " values");
-        }
-        host.gps = values;
+        host.gps = ReadNumbers(command.At("gps"), kGpsValues, "[latitude, longitude, altitude]");
     }
     host.gpsTimestamp = command.IntOr("gpsTimestamp", std::numeric_limits<int64_t>::min(),
                                       std::numeric_limits<int64_t>::max(), host.gpsTimestamp);

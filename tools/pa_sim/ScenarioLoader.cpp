@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "tools/pa_sim/FieldReaders.h"
 #include "tools/pa_sim/MetadataEncoding.h"
 #include "tools/pa_sim/MetadataTags.h"
 #include "tools/pa_sim/ScenarioNode.h"
@@ -14,8 +15,6 @@ namespace pa_sim {
 
 namespace {
 
-constexpr int64_t kIntMin = std::numeric_limits<int32_t>::min();
-constexpr int64_t kIntMax = std::numeric_limits<int32_t>::max();
 
 
 unsigned long ParseKey(const ScenarioNode& node)
@@ -31,10 +30,10 @@ HostState ParseHost(const ScenarioNode& node)
         host.cameraFlag = node.At("cameraFlag").Bool();
     }
     if (node.Has("sceneMode")) {
-        host.sceneMode = static_cast<int>(node.At("sceneMode").Int(kIntMin, kIntMax));
+        host.sceneMode = static_cast<int>(node.At("sceneMode").Int(kInt32Min, kInt32Max));
     }
     if (node.Has("lensFacing")) {
-        host.lensFacing = static_cast<int>(node.At("lensFacing").Int(kIntMin, kIntMax));
+        host.lensFacing = static_cast<int>(node.At("lensFacing").Int(kInt32Min, kInt32Max));
     }
     return host;
 }
