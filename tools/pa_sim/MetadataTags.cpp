@@ -18,9 +18,10 @@ constexpr TagShape Array(ValueKind kind, size_t count)
     return TagShape{kind, count, count, 0, nullptr};
 }
 
-constexpr TagShape PaddedList(ValueKind kind, size_t capacity, int64_t padding)
+// A list of int32 that the host keeps in a fixed array ended by `padding`.
+constexpr TagShape PaddedInt32List(size_t capacity, int32_t padding)
 {
-    return TagShape{kind, 0, capacity, padding, nullptr};
+    return TagShape{ValueKind::I32, 0, capacity, padding, nullptr};
 }
 
 constexpr TagShape Record(const RecordLayout& layout)
@@ -108,7 +109,7 @@ constexpr VendorTag kVendorTags[] = {
     {kCapabilitiesSection, "newApertureValueSupported", Scalar(ValueKind::U8)},
     {kCapabilitiesSection, "sensorAttrInfo", RecordList(kSensorAttr, kSensorAttrCapacity)},
     {kSensorMetaSection, "sensorCaps", Record(kSensorCaps)},
-    {kCapabilitiesSection, "supportQxSEFaceAlgoSceneInfo", PaddedList(ValueKind::I32, kSceneListCapacity, -1)},
+    {kCapabilitiesSection, "supportQxSEFaceAlgoSceneInfo", PaddedInt32List(kSceneListCapacity, -1)},
 };
 
 constexpr AndroidTag kAndroidTags[] = {

@@ -31,8 +31,8 @@ struct RecordLayout {
 struct TagShape {
     ValueKind kind;
     // Scalars and single records: 1. Arrays: the exact element count, or 0 for
-    // "any, padded with `padding` (zero records) up to `capacity`" (lists the
-    // host keeps in fixed arrays).
+    // "any, padded up to `capacity`" (lists the host keeps in fixed arrays):
+    // int32 lists with `padding`, record lists with zero records.
     size_t count;
     size_t capacity;
     int64_t padding;
