@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "bounds_checked/bounds_checked.h"
 
@@ -60,6 +61,9 @@ alignas(kBufferAlignment) unsigned char gDest[kLargestSize + kBufferAlignment];
 alignas(kBufferAlignment) unsigned char gSource[kLargestSize + kBufferAlignment];
 
 constexpr int kFillValue = 0;
+// Single runs on a shared machine vary by a third; the ratio table takes the
+// median of these runs.
+constexpr int kRepetitions = 5;
 
 void PlatformFill(benchmark::State& state, size_t size, const Placement& placement)
 {
@@ -110,25 +114,27 @@ std::string Name(const char* group, const char* impl, size_t size, const Placeme
 
 // Each implementation runs right after the platform routine with the same
 // arguments, so a ratio compares figures taken under the same conditions.
+template <typename... Args>
+void Register(const std::string& name, Args&&... args)
+{
+    benchmark::RegisterBenchmark(name.c_str(), std::forward<Args>(args)...)->Repetitions(kRepetitions);
+}
+
 void RegisterAll()
 {
     for (size_t size : kSizes) {
         for (const Placement& placement : kPlacements) {
-            benchmark::RegisterBenchmark(Name("memset", "platform", size, placement).c_str(), PlatformFill, size,
-                                         placement);
+            Register(Name("memset", "platform", size, placement), PlatformFill, size, placement);
             for (const FillImpl& impl : kFillImpls) {
-                benchmark::RegisterBenchmark(Name("memset", impl.name, size, placement).c_str(), CheckedFill, impl.fn,
-                                             size, placement);
+                Register(Name("memset", impl.name, size, placement), CheckedFill, impl.fn, size, placement);
             }
         }
     }
     for (size_t size : kSizes) {
         for (const Placement& placement : kPlacements) {
-            benchmark::RegisterBenchmark(Name("memcpy", "platform", size, placement).c_str(), PlatformCopy, size,
-                                         placement);
+            Register(Name("memcpy", "platform", size, placement), PlatformCopy, size, placement);
             for (const CopyImpl& impl : kCopyImpls) {
-                benchmark::RegisterBenchmark(Name("memcpy", impl.name, size, placement).c_str(), CheckedCopy, impl.fn,
-                                             size, placement);
+                Register(Name("memcpy", impl.name, size, placement), CheckedCopy, impl.fn, size, placement);
             }
         }
     }
