@@ -68,7 +68,9 @@ TEST(UtilsBaseFactory, EveryCallCreatesANewObjectWithTheClassName)
         const char* name;
     };
     const Row rows[] = {
+        {3, "EISUtils"},
         {4, "ImageBufferUtils"},
+        {6, "HWLIFEUtils"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
