@@ -64,6 +64,13 @@ constexpr size_t kSizeMax = SIZE_MAX;
 // most count bytes, and count stays within it.
 constexpr size_t kAllocatedMax = 64;
 
+// The outcome a routine gives for a row of a table with both columns.
+template <typename Fn, typename Row>
+Outcome OutcomeFor(const Routine<Fn>& routine, const Row& row)
+{
+    return routine.boundsDestSize ? row.bounded : row.unbounded;
+}
+
 size_t AllocatedSize(size_t destSize)
 {
     return destSize < kAllocatedMax ? destSize : kAllocatedMax;
@@ -120,7 +127,7 @@ TEST_P(FillCaseTest, ReturnsCodeAndLeavesDestination)
         SCOPED_TRACE(routine.name);
         GuardedBuffer buffer(AllocatedSize(row.destSize));
         std::vector<unsigned char> expected = buffer.Bytes();
-        const Outcome outcome = routine.boundsDestSize ? row.bounded : row.unbounded;
+        const Outcome outcome = OutcomeFor(routine, row);
         const size_t written = outcome.effect == Effect::kCount   ? row.count
                                : outcome.effect == Effect::kReset ? row.destSize
                                                                   : 0;
@@ -189,7 +196,7 @@ TEST_P(CopyCaseTest, ReturnsCodeAndLeavesDestination)
         const std::vector<unsigned char> sourceBefore = sourceBuffer.Bytes();
 
         std::vector<unsigned char> expected = buffer.Bytes();
-        const Outcome outcome = routine.boundsDestSize ? row.bounded : row.unbounded;
+        const Outcome outcome = OutcomeFor(routine, row);
         unsigned char* expectedDest = expected.data() + GuardedBuffer::kGuardSize;
         if (outcome.effect == Effect::kCount) {
             std::memcpy(expectedDest, sourceBuffer.Data(), row.count);
