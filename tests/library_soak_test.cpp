@@ -8,9 +8,14 @@
 #include <thread>
 #include <vector>
 
+#include "host_standin/ExifRecorder.h"
 #include "host_standin/FaceHost.h"
+#include "host_standin/MetadataStore.h"
 #include "host_standin/NodeCallbacks.h"
 #include "platform_adapter/CommonUtils.h"
+#include "platform_adapter/utils/JPEG/CamxDateTime.h"
+#include "platform_adapter/utils/JPEG/HostExifParams.h"
+#include "platform_adapter/utils/JPEG/JPEGParams.h"
 #include "platform_adapter/utils/eis/EISUtils.h"
 #include "platform_adapter/utils/face/FDParamPacks.h"
 #include "platform_adapter/utils/face/FDUtils.h"
@@ -44,10 +49,17 @@ void SetSharedMetadata()
     host_standin::FaceHost::SetSEFaceScenes(host_standin::FaceHost::SEFaceScenes({50}));
 }
 
-void InitializeCamera(CommonUtils& registry, unsigned long key, host_standin::FaceHost& faceHost,
-                      EISInitParams& eisInit)
+// What a camera instance hands the utilities at initialisation.
+struct CameraHost {
+    host_standin::FaceHost face;
+    host_standin::ExifRecorder exif;
+    JPEGInitParams jpeg{exif.Callable(), host_standin::MakeGetDataList()};
+};
+
+void InitializeCamera(CommonUtils& registry, unsigned long key, CameraHost& host, EISInitParams& eisInit)
 {
-    registry.Initialize(faceHost.Funcs(), UTILS_TYPE_FD, key);
+    registry.Initialize(&host.jpeg, UTILS_TYPE_JPEG, key);
+    registry.Initialize(host.face.Funcs(), UTILS_TYPE_FD, key);
     registry.Initialize(&eisInit, UTILS_TYPE_EIS, key);
 }
 
@@ -81,6 +93,22 @@ void RunFaceFrame(CommonUtils& registry, unsigned long key, uint64_t frame)
 
     FDDeviceOrientationPack orientation{90, kParamTypeInput};
     registry.Execute(&orientation, out, UTILS_TYPE_FD, 5, key);
+}
+
+void RunJpegCapture(CommonUtils& registry, unsigned long key)
+{
+    int32_t iso = 400;
+    int64_t isoJpeg = 0;
+    JPEGCmdParams isoParams{&iso, &isoJpeg};
+    registry.Execute(&isoParams, UTILS_TYPE_JPEG, 1, key);
+    HostExifParams exif{};
+    uint16_t flash = 0;
+    JPEGCmdParams flashParams{&exif, &flash};
+    registry.Execute(&flashParams, UTILS_TYPE_JPEG, 7, key);
+    CamxDateTime dateTime{};
+    JPEGCmdParams timeParams{&dateTime, nullptr};
+    registry.Execute(&timeParams, UTILS_TYPE_JPEG, 2, key);
+    registry.Execute(nullptr, UTILS_TYPE_JPEG, 0, key);
 }
 
 void RunEisFrame(CommonUtils& registry, unsigned long key, float shift)
@@ -134,27 +162,30 @@ TEST(LibrarySoak, CamerasRunSideBySideWhileOthersOpenAndClose)
     for (int w = 0; w < kWorkers; ++w) {
         threads.emplace_back([&, w] {
             const unsigned long key = kWorkerKeyBase + static_cast<unsigned long>(w);
-            host_standin::FaceHost faceHost;
-            InitializeCamera(registry, key, faceHost, eisInit);
+            CameraHost host;
+            InitializeCamera(registry, key, host, eisInit);
             for (int frame = 1; frame <= kFrames; ++frame) {
+                RunJpegCapture(registry, key);
                 RunFaceFrame(registry, key, static_cast<uint64_t>(frame));
                 RunEisFrame(registry, key, static_cast<float>(frame % 40));
                 RunIfeAndBufferFrame(registry, key);
                 ++framesDone;
             }
-            for (int type : {UTILS_TYPE_FD, UTILS_TYPE_EIS, UTILS_TYPE_HWL_IFE, UTILS_TYPE_IMAGE_BUFFER}) {
+            for (int type : {UTILS_TYPE_JPEG, UTILS_TYPE_FD, UTILS_TYPE_EIS, UTILS_TYPE_HWL_IFE,
+                             UTILS_TYPE_IMAGE_BUFFER}) {
                 registry.UnInitialize(type, key);
             }
         });
     }
     threads.emplace_back([&] {
-        host_standin::FaceHost faceHost;
+        CameraHost host;
         for (int cycle = 0; cycle < kChurnCycles; ++cycle) {
             const unsigned long key = kChurnKeyBase + static_cast<unsigned long>(cycle % 4);
-            InitializeCamera(registry, key, faceHost, eisInit);
+            InitializeCamera(registry, key, host, eisInit);
+            RunJpegCapture(registry, key);
             RunFaceFrame(registry, key, static_cast<uint64_t>(cycle + 1));
             RunEisFrame(registry, key, 1.0f);
-            for (int type : {UTILS_TYPE_FD, UTILS_TYPE_EIS}) {
+            for (int type : {UTILS_TYPE_JPEG, UTILS_TYPE_FD, UTILS_TYPE_EIS}) {
                 registry.UnInitialize(type, key);
             }
         }
