@@ -1,0 +1,102 @@
+// The library's own wctomb and mbtowc: exported from the product library and
+// giving the platform's restartable conversion's results.
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <clocale>
+#include <cstring>
+#include <string>
+
+#include "bounds_checked/bounds_checked.h"
+
+namespace {
+
+class WideConversionTest : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_NE(setlocale(LC_ALL, "C.UTF-8"), nullptr); }
+    void TearDown() override { setlocale(LC_ALL, "C"); }
+};
+
+std::string DefiningObject(void* symbol)
+{
+    Dl_info info{};
+    if (dladdr(symbol, &info) == 0 || info.dli_fname == nullptr) {
+        return {};
+    }
+    return info.dli_fname;
+}
+
+TEST(WideConversionExportTest, BothRoutinesComeFromTheProductLibrary)
+{
+    EXPECT_NE(DefiningObject(reinterpret_cast<void*>(&wctomb)).find("libplatform_adapter"), std::string::npos);
+    EXPECT_NE(DefiningObject(reinterpret_cast<void*>(&mbtowc)).find("libplatform_adapter"), std::string::npos);
+}
+
+struct ToMultibyteCase {
+    const char* name;
+    wchar_t wc;
+    int expected;
+    const char* bytes;
+};
+
+constexpr ToMultibyteCase kToMultibyteCases[] = {
+    {"Ascii", L'A', 1, "A"},
+    {"Nul", L'\0', 1, ""},
+    {"TwoBytes", L'\u00e9', 2, "\xc3\xa9"},
+    {"ThreeBytes", L'\u20ac', 3, "\xe2\x82\xac"},
+    {"FourBytes", static_cast<wchar_t>(0x1F600), 4, "\xf0\x9f\x98\x80"},
+    {"Surrogate", static_cast<wchar_t>(0xD800), -1, ""},
+};
+
+TEST_F(WideConversionTest, WctombGivesTheMultibyteForm)
+{
+    for (const ToMultibyteCase& row : kToMultibyteCases) {
+        SCOPED_TRACE(row.name);
+        char out[16] = {};
+        ASSERT_EQ(wctomb(out, row.wc), row.expected);
+        if (row.expected > 0) {
+            EXPECT_EQ(std::memcmp(out, row.bytes, static_cast<size_t>(row.expected)), 0);
+        }
+    }
+}
+
+struct FromMultibyteCase {
+    const char* name;
+    const char* bytes;
+    size_t n;
+    int expected;
+    wchar_t wc;
+};
+
+constexpr FromMultibyteCase kFromMultibyteCases[] = {
+    {"Ascii", "A", 1, 1, L'A'},
+    {"Nul", "", 1, 0, L'\0'},
+    {"TwoBytes", "\xc3\xa9", 2, 2, L'\u00e9'},
+    {"FourBytesWithMoreAfter", "\xf0\x9f\x98\x80z", 5, 4, static_cast<wchar_t>(0x1F600)},
+    {"InvalidLeadByte", "\xff", 1, -1, L'\0'},
+    // The platform's own mbtowc reports an incomplete character as -1; this
+    // library's passes on the restartable conversion's -2.
+    {"Incomplete", "\xe2\x82", 2, -2, L'\0'},
+};
+
+TEST_F(WideConversionTest, MbtowcReadsOneCharacter)
+{
+    for (const FromMultibyteCase& row : kFromMultibyteCases) {
+        SCOPED_TRACE(row.name);
+        wchar_t wc = L'?';
+        ASSERT_EQ(mbtowc(&wc, row.bytes, row.n), row.expected);
+        if (row.expected >= 0) {
+            EXPECT_EQ(wc, row.wc);
+        }
+        // An incomplete character leaves the shared state mid-sequence; reset it.
+        mbtowc(nullptr, nullptr, 0);
+    }
+}
+
+TEST_F(WideConversionTest, NullTextResetsAndReportsAStatelessEncoding)
+{
+    EXPECT_EQ(mbtowc(nullptr, nullptr, 0), 0);
+}
+
+}  // namespace
