@@ -68,7 +68,14 @@ SEC_API int SecVsnprintfImpl(char* buffer, size_t size, const char* format, va_l
  * pointer followed by an unsigned int size in elements. */
 SEC_API int sscanf_s(const char* buffer, const char* format, ...);
 SEC_API int vsscanf_s(const char* buffer, const char* format, va_list args);
+/* Empties the destination of the first %c, %s or %[ of format when a text is
+ * refused (null, empty or too long); s and S are emptied for any text. */
 SEC_API void SecClearDestBuf(const char* buffer, const char* format, va_list args);
+/* The engine over a character source: fields assigned, -1 when the input ended
+ * before any conversion, -2 after a format error or a null destination. The
+ * source is created by vsscanf_s only. */
+typedef struct SecStringSource SecStringSource;
+SEC_API int SecInputS(SecStringSource* source, const char* format, va_list args);
 
 #ifdef __cplusplus
 }
