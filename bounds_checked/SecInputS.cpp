@@ -233,12 +233,14 @@ size_t IntegerBytes(int storageWidth)
 // byte of 0x80 or more starts a multibyte sequence of up to
 // min(5, MB_CUR_MAX - 1) further bytes; the bytes of the character mbtowc takes
 // are consumed, and a sequence it never takes consumes all of those further
-// bytes and becomes '?'. mbtowc sees the whole window at once, so the
-// platform's shared conversion state never keeps part of a valid character.
+// bytes and becomes '?'.
+// mbtowc shares the platform's one conversion state, which keeps the bytes of
+// a cut-off sequence for good. So it gets the whole window at once, ended by a
+// NUL: a sequence the text cuts off is then refused, never kept.
 wchar_t DecodeWideChar(ScanState& state, int leadByte)
 {
     int available = 0;
-    const char* sequence = SecLastCharText(state.m_source, &available);
+    const char* text = SecLastCharText(state.m_source, &available);
     size_t extraBytes = 0;
     if (leadByte >= 0x80) {
         const size_t maxBytes = MB_CUR_MAX;
@@ -247,14 +249,15 @@ wchar_t DecodeWideChar(ScanState& state, int leadByte)
             extraBytes = static_cast<size_t>(available);
         }
     }
+    char window[1 + kMaxExtraMultibyteBytes + 1];
+    std::memcpy(window, text, 1 + extraBytes);
+    window[1 + extraBytes] = '\0';
     wchar_t wide = 0;
-    const int used = mbtowc(&wide, sequence, 1 + extraBytes);
     size_t further = extraBytes;
+    const int used = mbtowc(&wide, window, 1 + extraBytes + 1);
     if (used > 0) {
         further = static_cast<size_t>(used) - 1;
     } else {
-        // Neither a refused nor a cut-off sequence may stay in the shared state.
-        mbtowc(nullptr, nullptr, 0);
         wide = kUnknownWideChar;
     }
     for (; further > 0; --further) {
