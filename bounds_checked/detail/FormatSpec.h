@@ -1,0 +1,43 @@
+// The per-conversion record of the formatted-output engine, cleared at each '%'.
+#ifndef BOUNDS_CHECKED_DETAIL_FORMATSPEC_H
+#define BOUNDS_CHECKED_DETAIL_FORMATSPEC_H
+
+#include <cstdint>
+
+namespace bounds_checked::detail {
+
+enum FormatFlag : uint32_t {
+    kFlagMinus = 1u << 0,       // '-': left-justify
+    kFlagPlus = 1u << 1,        // '+': sign on positive values
+    kFlagSpace = 1u << 2,       // ' ': space on positive values
+    kFlagAlternate = 1u << 3,   // '#'
+    kFlagZeroPad = 1u << 4,     // '0'
+    kFlagSigned = 1u << 5,      // d or i
+    kFlagNegative = 1u << 6,    // the signed value was below zero
+    kFlagLongDouble = 1u << 7,  // L or q before a floating conversion
+    kFlagInt64 = 1u << 8,       // ll, I64, I, L, q, j, z, Z, t
+    kFlagChar = 1u << 9,        // hh
+    kFlagShort = 1u << 10,      // h
+    kFlagLong = 1u << 11,       // l
+    kFlagWide = 1u << 12,       // w
+    kFlagPointer = 1u << 13,    // p
+};
+
+constexpr int kPrecisionAbsent = -1;
+
+struct FormatSpec {
+    uint32_t flags = 0;
+    int width = 0;
+    int precision = kPrecisionAbsent;
+    unsigned radix = 10;
+    const char* digits = nullptr;  // the digit table, lower or upper case
+    char prefix[2] = {};           // sign, or the alternate-form "0x" / "0X"
+    int prefixLength = 0;
+    const void* text = nullptr;    // narrow bytes, or wchar_t when textIsWide
+    int textLength = 0;            // bytes, or wide characters when textIsWide
+    bool textIsWide = false;
+};
+
+}  // namespace bounds_checked::detail
+
+#endif

@@ -1,0 +1,105 @@
+// The six formatted-output entry points. Each checks its arguments, runs the
+// engine and maps the engine's three outcomes (count, truncated, format error)
+// to its own result; the variadic forms only package their arguments.
+#include <cstdarg>
+
+#include "bounds_checked/bounds_checked.h"
+#include "bounds_checked/detail/EngineResult.h"
+
+namespace {
+
+using bounds_checked::detail::kEngineTruncated;
+
+// The most characters snprintf_s may be asked for: the engine then runs with
+// count + 1, the largest valid destination size.
+constexpr size_t kMaxCount = SEC_MAX_DEST_LEN - 1;
+
+constexpr int kFailure = -1;
+
+bool IsValidDestSize(size_t destSize)
+{
+    return destSize != 0 && destSize <= SEC_MAX_DEST_LEN;
+}
+
+// Refused arguments: the destination is emptied only when it can be trusted.
+int RefuseArguments(char* dest, size_t destSize)
+{
+    if (dest != nullptr && IsValidDestSize(destSize)) {
+        dest[0] = '\0';
+    }
+    return kFailure;
+}
+
+int ClearAndFail(char* dest)
+{
+    dest[0] = '\0';
+    return kFailure;
+}
+
+}  // namespace
+
+int vsprintf_s(char* dest, size_t destSize, const char* format, va_list args)
+{
+    if (!IsValidDestSize(destSize) || dest == nullptr || format == nullptr) {
+        return RefuseArguments(dest, destSize);
+    }
+    const int result = SecVsnprintfImpl(dest, destSize, format, args);
+    return result >= 0 ? result : ClearAndFail(dest);
+}
+
+int vsnprintf_s(char* dest, size_t destSize, size_t count, const char* format, va_list args)
+{
+    if (count > kMaxCount || !IsValidDestSize(destSize) || dest == nullptr || format == nullptr) {
+        return RefuseArguments(dest, destSize);
+    }
+    if (destSize > count) {
+        // The caller asked for at most count characters and the destination holds
+        // them: a cut text is kept.
+        const int result = SecVsnprintfImpl(dest, count + 1, format, args);
+        if (result == kEngineTruncated) {
+            return kFailure;
+        }
+        return result >= 0 ? result : ClearAndFail(dest);
+    }
+    const int result = SecVsnprintfImpl(dest, destSize, format, args);
+    return result >= 0 ? result : ClearAndFail(dest);
+}
+
+int vsnprintf_truncated_s(char* dest, size_t destSize, const char* format, va_list args)
+{
+    if (!IsValidDestSize(destSize) || dest == nullptr || format == nullptr) {
+        return RefuseArguments(dest, destSize);
+    }
+    const int result = SecVsnprintfImpl(dest, destSize, format, args);
+    if (result == kEngineTruncated) {
+        return static_cast<int>(destSize - 1);
+    }
+    return result >= 0 ? result : ClearAndFail(dest);
+}
+
+int sprintf_s(char* dest, size_t destSize, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const int result = vsprintf_s(dest, destSize, format, args);
+    va_end(args);
+    return result;
+}
+
+int snprintf_s(char* dest, size_t destSize, size_t count, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const int result = vsnprintf_s(dest, destSize, count, format, args);
+    va_end(args);
+    return result;
+}
+
+int snprintf_truncated_s(char* dest, size_t destSize, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const int result = vsnprintf_truncated_s(dest, destSize, format, args);
+    va_end(args);
+    return result;
+}
