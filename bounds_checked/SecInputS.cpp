@@ -1,12 +1,14 @@
 // The formatted-input engine SecInputS and its steps: it reads fields from a
 // character source as a format describes them and stores them through the
 // caller's arguments, never past a destination's declared size.
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 
 #include "bounds_checked/bounds_checked.h"
+#include "bounds_checked/detail/SecInputEngine.h"
 #include "bounds_checked/detail/SecScanSet.h"
 #include "bounds_checked/detail/SecScanSpec.h"
 #include "bounds_checked/detail/SecStringSource.h"
@@ -20,31 +22,76 @@ constexpr int kWidthDigitLimit = 21474836;
 
 }  // namespace
 
-const unsigned char* SecDecodeScanFlag(const unsigned char* format, SecScanSpec* spec)
+namespace {
+
+// What a byte does inside a specification.
+enum class SpecByte : uint8_t {
+    kLetter,    // ends it as the conversion letter
+    kDigit,     // width
+    kSuppress,  // *
+    kShort,     // h
+    kLong,      // l, and ll
+    kLongLong,  // L j q t z
+    kWide,      // w
+    kIgnored,   // F N
+    kI,         // I, I64, I32
+    kEnd,       // the format ends inside the specification
+};
+
+constexpr std::array<SpecByte, 256> MakeSpecBytes()
+{
+    std::array<SpecByte, 256> bytes{};  // every other byte: kLetter
+    for (unsigned char digit = '0'; digit <= '9'; ++digit) {
+        bytes[digit] = SpecByte::kDigit;
+    }
+    bytes['\0'] = SpecByte::kEnd;
+    bytes['*'] = SpecByte::kSuppress;
+    bytes['h'] = SpecByte::kShort;
+    bytes['l'] = SpecByte::kLong;
+    for (unsigned char size : {'L', 'j', 'q', 't', 'z'}) {
+        bytes[size] = SpecByte::kLongLong;
+    }
+    bytes['w'] = SpecByte::kWide;
+    bytes['F'] = SpecByte::kIgnored;
+    bytes['N'] = SpecByte::kIgnored;
+    bytes['I'] = SpecByte::kI;
+    return bytes;
+}
+
+constexpr std::array<SpecByte, 256> kSpecBytes = MakeSpecBytes();
+
+// The body of SecDecodeScanFlag, inlined into the engine's loop: it runs once
+// per conversion.
+__attribute__((always_inline)) inline const unsigned char* DecodeScanFlag(const unsigned char* format, SecScanSpec* spec)
 {
     enum class CharWidth { kDefault, kNarrow, kWide };
     CharWidth charWidth = CharWidth::kDefault;
     *spec = SecScanSpec{};
     for (;; ++format) {
         const unsigned char ch = *format;
-        if (ch >= '0' && ch <= '9') {
+        switch (kSpecBytes[ch]) {
+        case SpecByte::kLetter:
+            spec->m_letter = ch;
+            spec->m_conversion = (ch >= 'A' && ch <= 'Z') ? static_cast<unsigned char>(ch - 'A' + 'a') : ch;
+            spec->m_isWide = charWidth == CharWidth::kWide ||
+                             (charWidth == CharWidth::kDefault && (ch == 'C' || ch == 'S'));
+            return format + 1;
+        case SpecByte::kDigit:
             // Width digits may stand anywhere among the modifiers.
             if (spec->m_width > kWidthDigitLimit) {
                 return nullptr;
             }
             spec->m_width = spec->m_width * 10 + (ch - '0');
             spec->m_widthGiven = true;
-            continue;
-        }
-        switch (ch) {
-        case '*':
+            break;
+        case SpecByte::kSuppress:
             spec->m_suppress = true;
-            continue;
-        case 'h':
+            break;
+        case SpecByte::kShort:
             --spec->m_storageWidth;
             charWidth = CharWidth::kNarrow;
-            continue;
-        case 'l':
+            break;
+        case SpecByte::kLong:
             if (format[1] == 'l') {
                 ++format;
                 spec->m_storageWidth = kStorageLongLong;
@@ -53,50 +100,46 @@ const unsigned char* SecDecodeScanFlag(const unsigned char* format, SecScanSpec*
                 charWidth = CharWidth::kWide;
             }
             spec->m_is64Bit = true;
-            continue;
-        case 'L':
-        case 'j':
-        case 'q':
-        case 't':
-        case 'z':
+            break;
+        case SpecByte::kLongLong:
             spec->m_storageWidth = kStorageLongLong;
             spec->m_is64Bit = true;
-            continue;
-        case 'w':
+            break;
+        case SpecByte::kWide:
             charWidth = CharWidth::kWide;
-            continue;
-        case 'F':
-        case 'N':
-            continue;
-        case 'I':
+            break;
+        case SpecByte::kIgnored:
+            break;
+        case SpecByte::kI:
             if (format[1] == '6' && format[2] == '4') {
                 format += 2;
                 spec->m_is64Bit = true;
-                continue;
+                break;
             }
             if (format[1] == '3' && format[2] == '2') {
                 format += 2;
-                continue;
+                break;
             }
             if (format[1] != '\0' && std::strchr("dioxXu", format[1]) != nullptr) {
                 spec->m_is64Bit = true;
-                continue;
+                break;
             }
             // A lone I is itself the conversion: a 64-bit i.
             spec->m_is64Bit = true;
             spec->m_letter = 'I';
             spec->m_conversion = 'i';
             return format + 1;
-        case '\0':
+        case SpecByte::kEnd:
             return nullptr;
-        default:
-            spec->m_letter = ch;
-            spec->m_conversion = (ch >= 'A' && ch <= 'Z') ? static_cast<unsigned char>(ch - 'A' + 'a') : ch;
-            spec->m_isWide = charWidth == CharWidth::kWide ||
-                             (charWidth == CharWidth::kDefault && (ch == 'C' || ch == 'S'));
-            return format + 1;
         }
     }
+}
+
+}  // namespace
+
+const unsigned char* SecDecodeScanFlag(const unsigned char* format, SecScanSpec* spec)
+{
+    return DecodeScanFlag(format, spec);
 }
 
 namespace {
@@ -141,12 +184,19 @@ struct FloatText {
     size_t m_capacity;
     size_t m_length;
     char* m_heap;  // the heap buffer, once the frame area was outgrown
+    bool m_used;   // a floating field wrote into the frame area
+};
+
+// Where the scan stands: a copy of the caller's source, written back when the
+// scan ends, and the last character read (kSecEndOfInput once the text ran out).
+struct ScanPosition {
+    SecStringSource m_source;
+    int m_lastChar;
 };
 
 struct ScanState {
-    SecStringSource* m_source;
+    ScanPosition m_position;
     va_list* m_args;
-    int m_lastChar;  // the last character read; kSecEndOfInput once the text ran out
     FloatText m_float;
 };
 
@@ -160,34 +210,47 @@ inline bool IsDecimalDigit(int ch)
     return ch >= '0' && ch <= '9';
 }
 
-inline int ReadChar(ScanState& state)
+inline int ReadChar(ScanPosition& position)
 {
-    state.m_lastChar = SecGetChar(state.m_source);
-    return state.m_lastChar;
+    position.m_lastChar = SecGetChar(&position.m_source);
+    return position.m_lastChar;
 }
 
 // Gives back a character that ended a field; markers are not characters.
-inline void PushBack(ScanState& state, int ch)
+inline void PushBack(ScanPosition& position, int ch)
 {
     if (ch >= 0) {
-        SecUnGetChar(ch, state.m_source);
+        SecUnGetChar(ch, &position.m_source);
     }
 }
 
-inline long long FieldWidth(const SecScanSpec& spec, long long unbounded)
-{
-    return spec.m_widthGiven ? spec.m_width : unbounded;
-}
-
-// Takes the current character into the field and reads the next one, or gives
-// kWidthUsed when that was the last character the width allows.
-inline int NextInField(ScanState& state, long long& widthLeft)
-{
-    if (--widthLeft == 0) {
-        return kWidthUsed;
+// One field being read: its own copy of the position, which stays in
+// registers while the field is read and goes back to the scan at the end, and
+// how many characters the field's width still allows.
+class FieldCursor {
+public:
+    FieldCursor(ScanState& state, const SecScanSpec& spec, long long unbounded)
+        : m_state(state), m_position(state.m_position), m_widthLeft(spec.m_widthGiven ? spec.m_width : unbounded)
+    {
     }
-    return ReadChar(state);
-}
+    ~FieldCursor() { m_state.m_position = m_position; }
+    FieldCursor(const FieldCursor&) = delete;
+    FieldCursor& operator=(const FieldCursor&) = delete;
+
+    // Takes the current character into the field and reads the next one, or
+    // gives kWidthUsed when that was the last character the width allows.
+    int Next()
+    {
+        if (--m_widthLeft == 0) {
+            return kWidthUsed;
+        }
+        return ReadChar(m_position);
+    }
+
+    ScanState& m_state;
+    ScanPosition m_position;
+    long long m_widthLeft;
+};
 
 // Stores the low bytes of value into an integer of the given size.
 void StoreInteger(void* dest, uint64_t value, size_t bytes)
@@ -237,10 +300,11 @@ size_t IntegerBytes(int storageWidth)
 // mbtowc shares the platform's one conversion state, which keeps the bytes of
 // a cut-off sequence for good. So it gets the whole window at once, ended by a
 // NUL: a sequence the text cuts off is then refused, never kept.
-wchar_t DecodeWideChar(ScanState& state, int leadByte)
+// text is the accepted byte with available characters after it; *further is
+// set to the count of those that the character takes.
+wchar_t DecodeWideChar(const char* text, int available, size_t* further)
 {
-    int available = 0;
-    const char* text = SecLastCharText(state.m_source, &available);
+    const auto leadByte = static_cast<unsigned char>(text[0]);
     size_t extraBytes = 0;
     if (leadByte >= 0x80) {
         const size_t maxBytes = MB_CUR_MAX;
@@ -253,16 +317,12 @@ wchar_t DecodeWideChar(ScanState& state, int leadByte)
     std::memcpy(window, text, 1 + extraBytes);
     window[1 + extraBytes] = '\0';
     wchar_t wide = 0;
-    size_t further = extraBytes;
     const int used = mbtowc(&wide, window, 1 + extraBytes + 1);
-    if (used > 0) {
-        further = static_cast<size_t>(used) - 1;
-    } else {
-        wide = kUnknownWideChar;
+    if (used <= 0) {
+        *further = extraBytes;
+        return kUnknownWideChar;
     }
-    for (; further > 0; --further) {
-        ReadChar(state);
-    }
+    *further = static_cast<size_t>(used) - 1;
     return wide;
 }
 
@@ -313,9 +373,9 @@ FieldResult InputCharacters(ScanState& state, const SecScanSpec& spec, const uns
             return FieldResult::kStop;
         }
     }
-    long long widthLeft = FieldWidth(spec, conversion == 'c' ? 1 : kUnboundedWidth);
+    FieldCursor cursor(state, spec, conversion == 'c' ? 1 : kUnboundedWidth);
     size_t count = 0;
-    int ch = state.m_lastChar;
+    int ch = cursor.m_position.m_lastChar;
     while (AcceptsChar(conversion, set, ch)) {
         if (dest != nullptr && count == capacity) {
             // The destination would overflow: it is emptied and the scan ends.
@@ -323,7 +383,13 @@ FieldResult InputCharacters(ScanState& state, const SecScanSpec& spec, const uns
             return FieldResult::kStop;
         }
         if (spec.m_isWide) {
-            const wchar_t wide = DecodeWideChar(state, ch);
+            int available = 0;
+            const char* text = SecLastCharText(&cursor.m_position.m_source, &available);
+            size_t further = 0;
+            const wchar_t wide = DecodeWideChar(text, available, &further);
+            for (; further > 0; --further) {
+                ReadChar(cursor.m_position);
+            }
             if (dest != nullptr) {
                 std::memcpy(dest + count * sizeof(wchar_t), &wide, sizeof wide);
             }
@@ -331,9 +397,9 @@ FieldResult InputCharacters(ScanState& state, const SecScanSpec& spec, const uns
             dest[count] = static_cast<unsigned char>(ch);
         }
         ++count;
-        ch = NextInField(state, widthLeft);
+        ch = cursor.Next();
     }
-    PushBack(state, ch);
+    PushBack(cursor.m_position, ch);
     if (count == 0) {
         return FieldResult::kStop;
     }
@@ -358,51 +424,67 @@ struct SecNumber {
     bool m_negative;
 };
 
-// Appends one digit of the base to the magnitude.
+// Appends one digit of the base to the magnitude. Only a magnitude at or above
+// the largest one that takes any digit safely needs the exact test.
 template <uint64_t Base>
 inline void AccumulateDigit(SecNumber* number, unsigned digit)
 {
-    uint64_t shifted = 0;
-    number->m_overflow |= __builtin_mul_overflow(number->m_value, Base, &shifted);
-    number->m_overflow |= __builtin_add_overflow(shifted, uint64_t{digit}, &number->m_value);
+    constexpr uint64_t kSafeLimit = std::numeric_limits<uint64_t>::max() / Base;
+    constexpr uint64_t kLastSafeDigit = std::numeric_limits<uint64_t>::max() % Base;
+    const uint64_t value = number->m_value;
+    if (value >= kSafeLimit && (value > kSafeLimit || digit > kLastSafeDigit)) {
+        number->m_overflow = true;
+    }
+    number->m_value = value * Base + digit;
 }
 
 // The accumulators of int, short and char fields, and their twins for 64-bit
 // fields. Both accumulate 64 bits: the finishing rules of the narrow targets
 // look at the whole magnitude.
-void SecDecodeNumberHex(SecNumber* number, unsigned digit) { AccumulateDigit<16>(number, digit); }
-void SecDecodeNumberOctal(SecNumber* number, unsigned digit) { AccumulateDigit<8>(number, digit); }
-void SecDecodeNumberDecimal(SecNumber* number, unsigned digit) { AccumulateDigit<10>(number, digit); }
-void SecDecodeNumber64Hex(SecNumber* number, unsigned digit) { AccumulateDigit<16>(number, digit); }
-void SecDecodeNumber64Octal(SecNumber* number, unsigned digit) { AccumulateDigit<8>(number, digit); }
-void SecDecodeNumber64Decimal(SecNumber* number, unsigned digit) { AccumulateDigit<10>(number, digit); }
+inline void SecDecodeNumberHex(SecNumber* number, unsigned digit) { AccumulateDigit<16>(number, digit); }
+inline void SecDecodeNumberOctal(SecNumber* number, unsigned digit) { AccumulateDigit<8>(number, digit); }
+inline void SecDecodeNumberDecimal(SecNumber* number, unsigned digit) { AccumulateDigit<10>(number, digit); }
+inline void SecDecodeNumber64Hex(SecNumber* number, unsigned digit) { AccumulateDigit<16>(number, digit); }
+inline void SecDecodeNumber64Octal(SecNumber* number, unsigned digit) { AccumulateDigit<8>(number, digit); }
+inline void SecDecodeNumber64Decimal(SecNumber* number, unsigned digit) { AccumulateDigit<10>(number, digit); }
 
-using DigitAccumulator = void (*)(SecNumber*, unsigned);
+// Digit values of the bytes 0-9, a-f and A-F; every other byte is kNotADigit.
+constexpr uint8_t kNotADigit = 0xFF;
 
-// The value of ch as a digit of base, or base itself when it is none.
-inline unsigned DigitValue(int ch, unsigned base)
+constexpr std::array<uint8_t, 256> MakeDigitValues()
 {
-    unsigned digit = base;
-    if (ch >= '0' && ch <= '9') {
-        digit = static_cast<unsigned>(ch - '0');
-    } else if (ch >= 'a' && ch <= 'f') {
-        digit = static_cast<unsigned>(ch - 'a' + 10);
-    } else if (ch >= 'A' && ch <= 'F') {
-        digit = static_cast<unsigned>(ch - 'A' + 10);
+    std::array<uint8_t, 256> values{};
+    for (auto& value : values) {
+        value = kNotADigit;
     }
-    return digit < base ? digit : base;
+    for (unsigned digit = 0; digit < 10; ++digit) {
+        values['0' + digit] = static_cast<uint8_t>(digit);
+    }
+    for (unsigned digit = 0; digit < 6; ++digit) {
+        values['a' + digit] = static_cast<uint8_t>(10 + digit);
+        values['A' + digit] = static_cast<uint8_t>(10 + digit);
+    }
+    return values;
 }
 
-DigitAccumulator SelectAccumulator(unsigned base, bool is64Bit)
+constexpr std::array<uint8_t, 256> kDigitValues = MakeDigitValues();
+
+// The digit value of a character; kNotADigit for the end markers too.
+inline unsigned DigitValue(int ch)
 {
-    switch (base) {
-    case 16:
-        return is64Bit ? SecDecodeNumber64Hex : SecDecodeNumberHex;
-    case 8:
-        return is64Bit ? SecDecodeNumber64Octal : SecDecodeNumberOctal;
-    default:
-        return is64Bit ? SecDecodeNumber64Decimal : SecDecodeNumberDecimal;
+    return static_cast<unsigned>(ch) < kDigitValues.size() ? kDigitValues[static_cast<size_t>(ch)] : kNotADigit;
+}
+
+// Accumulates the digits of one base from ch on and gives the first character
+// that is none.
+template <unsigned Base, void (*Accumulate)(SecNumber*, unsigned)>
+inline int AccumulateDigits(FieldCursor& cursor, int ch, SecNumber* number)
+{
+    for (unsigned digit = DigitValue(ch); digit < Base; digit = DigitValue(ch)) {
+        Accumulate(number, digit);
+        ch = cursor.Next();
     }
+    return ch;
 }
 
 // Reads the sign, the prefix and the digits of an integer field into number.
@@ -412,14 +494,14 @@ bool SecInputNumberDigital(ScanState& state, const SecScanSpec& spec, SecNumber*
 {
     constexpr long long kPrefixWidth = 3;  // "0x" and at least one digit
     const unsigned char conversion = spec.m_conversion;
-    long long widthLeft = FieldWidth(spec, kUnboundedWidth);
-    int ch = state.m_lastChar;
+    FieldCursor cursor(state, spec, kUnboundedWidth);
+    int ch = cursor.m_position.m_lastChar;
     if (ch == '+' || ch == '-') {
         number->m_negative = ch == '-';
-        if (widthLeft == 1) {
+        if (cursor.m_widthLeft == 1) {
             return false;
         }
-        ch = NextInField(state, widthLeft);
+        ch = cursor.Next();
     }
     unsigned base = 10;
     if (conversion == 'o') {
@@ -427,35 +509,46 @@ bool SecInputNumberDigital(ScanState& state, const SecScanSpec& spec, SecNumber*
     } else if (conversion == 'x' || conversion == 'p') {
         base = 16;
     }
-    if ((conversion == 'x' || conversion == 'i') && ch == '0' && widthLeft > 1) {
-        const int afterZero = ReadChar(state);
+    if ((conversion == 'x' || conversion == 'i') && ch == '0' && cursor.m_widthLeft > 1) {
+        const int afterZero = ReadChar(cursor.m_position);
         if (afterZero == 'x' || afterZero == 'X') {
-            if (widthLeft < kPrefixWidth) {
+            if (cursor.m_widthLeft < kPrefixWidth) {
                 return false;
             }
-            widthLeft -= 2;
-            ch = ReadChar(state);
+            cursor.m_widthLeft -= 2;
+            ch = ReadChar(cursor.m_position);
             base = 16;
         } else {
             // The 0 is the field's first digit; for i it selects octal.
-            PushBack(state, afterZero);
+            PushBack(cursor.m_position, afterZero);
             if (conversion == 'i') {
                 base = 8;
             }
         }
     }
-    const DigitAccumulator accumulate = SelectAccumulator(base, spec.m_is64Bit);
-    unsigned digit = DigitValue(ch, base);
-    if (digit == base) {
-        PushBack(state, ch);
+    if (DigitValue(ch) >= base) {
+        PushBack(cursor.m_position, ch);
         return false;
     }
-    do {
-        accumulate(number, digit);
-        ch = NextInField(state, widthLeft);
-        digit = DigitValue(ch, base);
-    } while (digit != base);
-    PushBack(state, ch);
+    // The digits accumulate in a local copy, kept in registers.
+    SecNumber accumulated = *number;
+    const bool is64Bit = spec.m_is64Bit;
+    switch (base) {
+    case 16:
+        ch = is64Bit ? AccumulateDigits<16, SecDecodeNumber64Hex>(cursor, ch, &accumulated)
+                     : AccumulateDigits<16, SecDecodeNumberHex>(cursor, ch, &accumulated);
+        break;
+    case 8:
+        ch = is64Bit ? AccumulateDigits<8, SecDecodeNumber64Octal>(cursor, ch, &accumulated)
+                     : AccumulateDigits<8, SecDecodeNumberOctal>(cursor, ch, &accumulated);
+        break;
+    default:
+        ch = is64Bit ? AccumulateDigits<10, SecDecodeNumber64Decimal>(cursor, ch, &accumulated)
+                     : AccumulateDigits<10, SecDecodeNumberDecimal>(cursor, ch, &accumulated);
+        break;
+    }
+    *number = accumulated;
+    PushBack(cursor.m_position, ch);
     return true;
 }
 
@@ -567,44 +660,45 @@ bool CollectFloatText(ScanState& state, const SecScanSpec& spec)
 {
     FloatText* text = &state.m_float;
     text->m_length = 0;
-    long long widthLeft = FieldWidth(spec, kUnboundedWidth);
-    int ch = state.m_lastChar;
+    text->m_used = true;
+    FieldCursor cursor(state, spec, kUnboundedWidth);
+    int ch = cursor.m_position.m_lastChar;
     bool grew = true;
     if (ch == '+' || ch == '-') {
         if (ch == '-') {
             grew = SecUpdateFloatString(text, '-');
         }
-        ch = NextInField(state, widthLeft);
+        ch = cursor.Next();
     }
     size_t digits = 0;
-    for (; grew && IsDecimalDigit(ch); ch = NextInField(state, widthLeft)) {
+    for (; grew && IsDecimalDigit(ch); ch = cursor.Next()) {
         grew = SecUpdateFloatString(text, static_cast<char>(ch));
         ++digits;
     }
     if (grew && ch == '.') {
         grew = SecUpdateFloatString(text, '.');
-        for (ch = NextInField(state, widthLeft); grew && IsDecimalDigit(ch); ch = NextInField(state, widthLeft)) {
+        for (ch = cursor.Next(); grew && IsDecimalDigit(ch); ch = cursor.Next()) {
             grew = SecUpdateFloatString(text, static_cast<char>(ch));
             ++digits;
         }
     }
     if (grew && digits > 0 && (ch == 'e' || ch == 'E')) {
         grew = SecUpdateFloatString(text, 'e');
-        ch = NextInField(state, widthLeft);
+        ch = cursor.Next();
         if (grew && (ch == '+' || ch == '-')) {
             if (ch == '-') {
                 grew = SecUpdateFloatString(text, '-');
             }
-            ch = NextInField(state, widthLeft);
+            ch = cursor.Next();
         }
-        for (; grew && IsDecimalDigit(ch); ch = NextInField(state, widthLeft)) {
+        for (; grew && IsDecimalDigit(ch); ch = cursor.Next()) {
             grew = SecUpdateFloatString(text, static_cast<char>(ch));
         }
     }
     if (!grew) {
         return false;
     }
-    PushBack(state, ch);
+    PushBack(cursor.m_position, ch);
     text->m_text[text->m_length] = '\0';
     return digits > 0;
 }
@@ -647,46 +741,47 @@ FieldResult InputConsumedCount(ScanState& state, const SecScanSpec& spec)
     if (dest == nullptr) {
         return FieldResult::kError;
     }
-    const auto consumed = static_cast<uint64_t>(SecConsumedCount(state.m_source));
+    const auto consumed = static_cast<uint64_t>(SecConsumedCount(&state.m_position.m_source));
     StoreInteger(dest, consumed, IntegerBytes(spec.m_storageWidth));
     return FieldResult::kProcessed;
 }
 
-// Runs the scan; args is the engine's own copy of the caller's arguments.
-int ScanFormat(SecStringSource* source, const char* format, va_list* args)
+}  // namespace
+
+int SecScanFormat(SecStringSource* source, const char* format, va_list* args)
 {
     char floatFrame[kFloatFrameSize];
-    ScanState state{source, args, 0, {floatFrame, kFloatFrameSize, 0, nullptr}};
+    ScanState state{{*source, 0}, args, {floatFrame, kFloatFrameSize, 0, nullptr, false}};
     int assigned = 0;
     int processed = 0;
     bool failed = false;  // a format error or a null destination
     const auto* fmt = reinterpret_cast<const unsigned char*>(format);
     while (*fmt != '\0') {
         if (IsSpace(*fmt)) {
-            int ch = ReadChar(state);
+            int ch = ReadChar(state.m_position);
             while (IsSpace(ch)) {
-                ch = ReadChar(state);
+                ch = ReadChar(state.m_position);
             }
             if (ch == kSecEndOfInput) {
                 break;
             }
-            PushBack(state, ch);
+            PushBack(state.m_position, ch);
             while (IsSpace(*fmt)) {
                 ++fmt;
             }
             continue;
         }
         if (*fmt != '%') {
-            const int ch = ReadChar(state);
+            const int ch = ReadChar(state.m_position);
             if (ch != *fmt) {
-                PushBack(state, ch);
+                PushBack(state.m_position, ch);
                 break;
             }
             ++fmt;
             continue;
         }
         SecScanSpec spec;
-        const unsigned char* next = SecDecodeScanFlag(fmt + 1, &spec);
+        const unsigned char* next = DecodeScanFlag(fmt + 1, &spec);
         if (next == nullptr) {
             failed = true;
             break;
@@ -696,10 +791,10 @@ int ScanFormat(SecStringSource* source, const char* format, va_list* args)
         }
         const unsigned char conversion = spec.m_conversion;
         if (conversion != 'n') {
-            int ch = ReadChar(state);
+            int ch = ReadChar(state.m_position);
             if (conversion != 'c' && conversion != '[' && conversion != '{') {
                 while (IsSpace(ch)) {
-                    ch = ReadChar(state);
+                    ch = ReadChar(state.m_position);
                 }
             }
             if (ch == kSecEndOfInput) {
@@ -732,11 +827,11 @@ int ScanFormat(SecStringSource* source, const char* format, va_list* args)
             break;
         default:
             // No conversion: the letter matches itself (so %% matches '%').
-            if (state.m_lastChar == spec.m_letter) {
+            if (state.m_position.m_lastChar == spec.m_letter) {
                 fmt = next;
                 continue;
             }
-            PushBack(state, state.m_lastChar);
+            PushBack(state.m_position, state.m_position.m_lastChar);
             result = FieldResult::kError;
             break;
         }
@@ -751,14 +846,20 @@ int ScanFormat(SecStringSource* source, const char* format, va_list* args)
             ++assigned;
         }
         ++processed;
-        if (state.m_lastChar == kSecEndOfInput && !(next[0] == '%' && next[1] == 'n')) {
+        if (state.m_position.m_lastChar == kSecEndOfInput && !(next[0] == '%' && next[1] == 'n')) {
             break;
         }
         fmt = next;
     }
 
-    // The floating text may hold the caller's digits: wipe it before leaving.
-    int wiped = memset_s(floatFrame, kFloatFrameSize, 0, kFloatFrameSize);
+    *source = state.m_position.m_source;
+
+    // Floating text holds the caller's digits: wipe it before leaving. A scan
+    // without floating fields never wrote the frame area.
+    int wiped = SEC_OK;
+    if (state.m_float.m_used) {
+        wiped = memset_s(floatFrame, kFloatFrameSize, 0, kFloatFrameSize);
+    }
     if (state.m_float.m_heap != nullptr) {
         if (memset_s(state.m_float.m_heap, state.m_float.m_capacity, 0, state.m_float.m_capacity) != SEC_OK) {
             wiped = SEC_ERANGE;
@@ -768,13 +869,11 @@ int ScanFormat(SecStringSource* source, const char* format, va_list* args)
     if (wiped != SEC_OK) {
         return 0;
     }
-    if (state.m_lastChar == kSecEndOfInput) {
+    if (state.m_position.m_lastChar == kSecEndOfInput) {
         return (assigned == 0 && processed == 0) ? -1 : assigned;
     }
     return failed ? -2 : assigned;
 }
-
-}  // namespace
 
 }  // namespace bounds_checked::detail
 
@@ -782,7 +881,7 @@ extern "C" SEC_API int SecInputS(SecStringSource* source, const char* format, va
 {
     va_list argList;
     va_copy(argList, args);
-    const int result = bounds_checked::detail::ScanFormat(source, format, &argList);
+    const int result = bounds_checked::detail::SecScanFormat(source, format, &argList);
     va_end(argList);
     return result;
 }

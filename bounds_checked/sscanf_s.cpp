@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "bounds_checked/bounds_checked.h"
+#include "bounds_checked/detail/SecInputEngine.h"
 #include "bounds_checked/detail/SecScanSet.h"
 #include "bounds_checked/detail/SecScanSpec.h"
 #include "bounds_checked/detail/SecStringSource.h"
@@ -12,6 +13,7 @@ using bounds_checked::detail::SecDecodeScanFlag;
 using bounds_checked::detail::SecMakeStringSource;
 using bounds_checked::detail::SecParseScanSet;
 using bounds_checked::detail::SecScanSet;
+using bounds_checked::detail::SecScanFormat;
 using bounds_checked::detail::SecScanSpec;
 
 extern "C" SEC_API void SecClearDestBuf(const char* buffer, const char* format, va_list args)
@@ -46,7 +48,11 @@ extern "C" SEC_API void SecClearDestBuf(const char* buffer, const char* format, 
     }
 }
 
-extern "C" SEC_API int vsscanf_s(const char* buffer, const char* format, va_list args)
+namespace {
+
+// The checks of vsscanf_s and the scan; args is the caller's own list, or a
+// copy of it, and is consumed.
+int ScanText(const char* buffer, const char* format, va_list* args)
 {
     if (buffer == nullptr || format == nullptr) {
         return -1;
@@ -54,19 +60,30 @@ extern "C" SEC_API int vsscanf_s(const char* buffer, const char* format, va_list
     // Looks no further than one character past the longest accepted text.
     const size_t length = strnlen(buffer, SEC_MAX_DEST_LEN + 1);
     if (length == 0 || length > SEC_MAX_DEST_LEN) {
-        SecClearDestBuf(buffer, format, args);
+        SecClearDestBuf(buffer, format, *args);
         return -1;
     }
     SecStringSource source = SecMakeStringSource(buffer, static_cast<int>(length));
-    const int result = SecInputS(&source, format, args);
+    const int result = SecScanFormat(&source, format, args);
     return result < 0 ? -1 : result;
+}
+
+}  // namespace
+
+extern "C" SEC_API int vsscanf_s(const char* buffer, const char* format, va_list args)
+{
+    va_list argList;
+    va_copy(argList, args);
+    const int result = ScanText(buffer, format, &argList);
+    va_end(argList);
+    return result;
 }
 
 extern "C" SEC_API int sscanf_s(const char* buffer, const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    const int result = vsscanf_s(buffer, format, args);
+    const int result = ScanText(buffer, format, &args);
     va_end(args);
     return result;
 }
