@@ -200,7 +200,7 @@ struct ScanState {
     FloatText m_float;
 };
 
-inline bool IsSpace(int ch)
+constexpr bool IsSpace(int ch)
 {
     return ch == ' ' || (ch >= '\t' && ch <= '\r');
 }
@@ -245,6 +245,40 @@ public:
             return kWidthUsed;
         }
         return ReadChar(m_position);
+    }
+
+    // The characters the field may still look at: the current one (just read)
+    // and those after it, as far as the text and the width go.
+    const unsigned char* Window(size_t* length) const
+    {
+        int available = 0;
+        const char* text = SecLastCharText(&m_position.m_source, &available);
+        const long long inText = static_cast<long long>(available) + 1;
+        *length = static_cast<size_t>(m_widthLeft < inText ? m_widthLeft : inText);
+        return reinterpret_cast<const unsigned char*>(text);
+    }
+
+    // Takes the first taken characters of the window into the field, leaving
+    // the position and the result as Next() called taken times would.
+    int TakeRun(size_t taken)
+    {
+        if (taken == 0) {
+            return m_position.m_lastChar;
+        }
+        const int available = m_position.m_source.m_remaining;
+        m_widthLeft -= static_cast<long long>(taken);
+        if (m_widthLeft == 0) {
+            SecSkipChars(&m_position.m_source, static_cast<int>(taken) - 1);
+            m_position.m_lastChar = m_position.m_source.m_cursor[-1];
+            return kWidthUsed;
+        }
+        if (taken > static_cast<size_t>(available)) {
+            SecSkipChars(&m_position.m_source, available);
+            return ReadChar(m_position);
+        }
+        SecSkipChars(&m_position.m_source, static_cast<int>(taken));
+        m_position.m_lastChar = m_position.m_source.m_cursor[-1];
+        return m_position.m_lastChar;
     }
 
     ScanState& m_state;
@@ -326,19 +360,75 @@ wchar_t DecodeWideChar(const char* text, int available, size_t* further)
     return wide;
 }
 
-inline bool AcceptsChar(unsigned char conversion, const SecScanSet& set, int ch)
+// The members of c (every byte) and s (every byte but whitespace) fields.
+constexpr SecScanSet MakeCharSet(bool withWhitespace)
 {
-    if (ch < 0) {
-        return false;
+    SecScanSet set;
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        if (withWhitespace || !IsSpace(static_cast<int>(byte))) {
+            set.Add(static_cast<unsigned char>(byte));
+        }
     }
-    switch (conversion) {
-    case 'c':
-        return true;
-    case 's':
-        return !IsSpace(ch);
-    default:
-        return set.Contains(ch);
+    return set;
+}
+
+constexpr SecScanSet kCharMembers = MakeCharSet(true);
+constexpr SecScanSet kStringMembers = MakeCharSet(false);
+
+// A narrow field takes its characters as one run straight from the text. The
+// destination gets them, up to its capacity; one member more empties it.
+FieldResult TakeNarrowRun(FieldCursor& cursor, const SecScanSet& members, unsigned char* dest, size_t capacity,
+                          size_t* count)
+{
+    size_t length = 0;
+    const unsigned char* text = cursor.Window(&length);
+    if (dest != nullptr && length > capacity + 1) {
+        length = capacity + 1;
     }
+    size_t taken = 0;
+    while (taken < length && members.Contains(text[taken])) {
+        ++taken;
+    }
+    if (dest != nullptr && taken > capacity) {
+        // The destination would overflow: it is emptied and the scan ends.
+        cursor.TakeRun(capacity);
+        SecClearDestElement(dest, false);
+        return FieldResult::kStop;
+    }
+    if (dest != nullptr) {
+        std::memcpy(dest, text, taken);  // taken <= capacity
+    }
+    *count = taken;
+    PushBack(cursor.m_position, cursor.TakeRun(taken));
+    return FieldResult::kProcessed;
+}
+
+// A wide field converts and stores its characters one at a time.
+FieldResult TakeWideChars(FieldCursor& cursor, const SecScanSet& members, unsigned char* dest, size_t capacity,
+                          size_t* count)
+{
+    int ch = cursor.m_position.m_lastChar;
+    while (ch >= 0 && members.Contains(static_cast<unsigned char>(ch))) {
+        if (dest != nullptr && *count == capacity) {
+            // The destination would overflow: it is emptied and the scan ends.
+            SecClearDestElement(dest, true);
+            return FieldResult::kStop;
+        }
+        int available = 0;
+        const char* text = SecLastCharText(&cursor.m_position.m_source, &available);
+        size_t further = 0;
+        const wchar_t wide = DecodeWideChar(text, available, &further);
+        for (; further > 0; --further) {
+            ReadChar(cursor.m_position);
+        }
+        if (dest != nullptr) {
+            std::memcpy(dest + *count * sizeof(wchar_t), &wide, sizeof wide);
+        }
+        ++*count;
+        ch = cursor.Next();
+    }
+    PushBack(cursor.m_position, ch);
+    return FieldResult::kProcessed;
 }
 
 // c, s and [. format points after the conversion letter and, for [, moves past
@@ -360,10 +450,11 @@ FieldResult InputCharacters(ScanState& state, const SecScanSpec& spec, const uns
         // s and [ keep room for the terminator.
         capacity = conversion == 'c' ? size : size - 1;
     }
-    SecScanSet set;
     if (conversion == '{') {
         return FieldResult::kStop;
     }
+    SecScanSet set;
+    const SecScanSet* members = conversion == 'c' ? &kCharMembers : &kStringMembers;
     if (conversion == '[') {
         *format = SecParseScanSet(*format, &set);
         if (*format == nullptr) {
@@ -372,46 +463,20 @@ FieldResult InputCharacters(ScanState& state, const SecScanSpec& spec, const uns
             }
             return FieldResult::kStop;
         }
+        members = &set;
     }
     FieldCursor cursor(state, spec, conversion == 'c' ? 1 : kUnboundedWidth);
     size_t count = 0;
-    int ch = cursor.m_position.m_lastChar;
-    while (AcceptsChar(conversion, set, ch)) {
-        if (dest != nullptr && count == capacity) {
-            // The destination would overflow: it is emptied and the scan ends.
-            SecClearDestElement(dest, spec.m_isWide);
-            return FieldResult::kStop;
-        }
-        if (spec.m_isWide) {
-            int available = 0;
-            const char* text = SecLastCharText(&cursor.m_position.m_source, &available);
-            size_t further = 0;
-            const wchar_t wide = DecodeWideChar(text, available, &further);
-            for (; further > 0; --further) {
-                ReadChar(cursor.m_position);
-            }
-            if (dest != nullptr) {
-                std::memcpy(dest + count * sizeof(wchar_t), &wide, sizeof wide);
-            }
-        } else if (dest != nullptr) {
-            dest[count] = static_cast<unsigned char>(ch);
-        }
-        ++count;
-        ch = cursor.Next();
-    }
-    PushBack(cursor.m_position, ch);
-    if (count == 0) {
+    const FieldResult taken = spec.m_isWide ? TakeWideChars(cursor, *members, dest, capacity, &count)
+                                            : TakeNarrowRun(cursor, *members, dest, capacity, &count);
+    if (taken == FieldResult::kStop || count == 0) {
         return FieldResult::kStop;
     }
     if (spec.m_suppress) {
         return FieldResult::kProcessed;
     }
     if (conversion != 'c') {
-        if (spec.m_isWide) {
-            SecClearDestElement(dest + count * sizeof(wchar_t), true);
-        } else {
-            dest[count] = '\0';
-        }
+        SecClearDestElement(dest + count * (spec.m_isWide ? sizeof(wchar_t) : 1), spec.m_isWide);
     }
     return FieldResult::kAssigned;
 }
@@ -475,16 +540,22 @@ inline unsigned DigitValue(int ch)
     return static_cast<unsigned>(ch) < kDigitValues.size() ? kDigitValues[static_cast<size_t>(ch)] : kNotADigit;
 }
 
-// Accumulates the digits of one base from ch on and gives the first character
-// that is none.
+// Accumulates the digits of one base from the current character on, straight
+// from the text, and gives the first character that is none (as Next() would).
 template <unsigned Base, void (*Accumulate)(SecNumber*, unsigned)>
-inline int AccumulateDigits(FieldCursor& cursor, int ch, SecNumber* number)
+inline int AccumulateDigits(FieldCursor& cursor, SecNumber* number)
 {
-    for (unsigned digit = DigitValue(ch); digit < Base; digit = DigitValue(ch)) {
+    size_t length = 0;
+    const unsigned char* text = cursor.Window(&length);
+    size_t taken = 0;
+    for (; taken < length; ++taken) {
+        const unsigned digit = kDigitValues[text[taken]];
+        if (digit >= Base) {
+            break;
+        }
         Accumulate(number, digit);
-        ch = cursor.Next();
     }
-    return ch;
+    return cursor.TakeRun(taken);
 }
 
 // Reads the sign, the prefix and the digits of an integer field into number.
@@ -535,16 +606,16 @@ bool SecInputNumberDigital(ScanState& state, const SecScanSpec& spec, SecNumber*
     const bool is64Bit = spec.m_is64Bit;
     switch (base) {
     case 16:
-        ch = is64Bit ? AccumulateDigits<16, SecDecodeNumber64Hex>(cursor, ch, &accumulated)
-                     : AccumulateDigits<16, SecDecodeNumberHex>(cursor, ch, &accumulated);
+        ch = is64Bit ? AccumulateDigits<16, SecDecodeNumber64Hex>(cursor, &accumulated)
+                     : AccumulateDigits<16, SecDecodeNumberHex>(cursor, &accumulated);
         break;
     case 8:
-        ch = is64Bit ? AccumulateDigits<8, SecDecodeNumber64Octal>(cursor, ch, &accumulated)
-                     : AccumulateDigits<8, SecDecodeNumberOctal>(cursor, ch, &accumulated);
+        ch = is64Bit ? AccumulateDigits<8, SecDecodeNumber64Octal>(cursor, &accumulated)
+                     : AccumulateDigits<8, SecDecodeNumberOctal>(cursor, &accumulated);
         break;
     default:
-        ch = is64Bit ? AccumulateDigits<10, SecDecodeNumber64Decimal>(cursor, ch, &accumulated)
-                     : AccumulateDigits<10, SecDecodeNumberDecimal>(cursor, ch, &accumulated);
+        ch = is64Bit ? AccumulateDigits<10, SecDecodeNumber64Decimal>(cursor, &accumulated)
+                     : AccumulateDigits<10, SecDecodeNumberDecimal>(cursor, &accumulated);
         break;
     }
     *number = accumulated;

@@ -235,7 +235,7 @@ struct TextCase {
 
 constexpr TextCase kTextCases[] = {
     {"StringFits", "abcdef", "%s", 7, 1, "abcdef", 7},
-    {"StringOverflowEmpties", "abcdef", "%s", 4, 0, "\0bc", 3},
+    {"StringOverflowEmpties", "abcdef", "%s", 4, 0, "\0", 1},
     {"StringExactlyCapacity", "abc", "%s", 4, 1, "abc", 4},
     {"StringSkipsWhitespace", "  word rest", "%s", 8, 1, "word", 5},
     {"StringWidth", "abcdef", "%2s", 8, 1, "ab", 3},
@@ -246,7 +246,7 @@ constexpr TextCase kTextCases[] = {
     {"NarrowHS", "abc", "%hS", 8, 1, "abc", 4},
     {"CharOne", "ab", "%c", 1, 1, "a", 1},
     {"CharKeepsWhitespace", " x", "%c", 1, 1, " ", 1},
-    {"CharWidthOverflowEmpties", "abc", "%3c", 2, 0, "\0b", 2},
+    {"CharWidthOverflowEmpties", "abc", "%3c", 2, 0, "\0", 1},
     {"CharWidthFits", "abc", "%3c", 3, 1, "abc", 3},
     {"CharShortTextCounts", "ab", "%5c", 8, 1, "ab", 2},
     {"NarrowHC", "ab", "%hC", 1, 1, "a", 1},
@@ -262,7 +262,7 @@ constexpr TextCase kTextCases[] = {
     {"SetDashAfterRangeIsPlain", "c-dx", "%[a-c-d]", 8, 1, "c-d", 4},
     {"SetEqualEndsIsPlain", "a-b", "%[a-a]", 8, 1, "a-", 3},
     {"SetWidth", "aaaa", "%2[a]", 8, 1, "aa", 3},
-    {"SetOverflowEmpties", "aaaa", "%[a]", 3, 0, "\0a", 2},
+    {"SetOverflowEmpties", "aaaa", "%[a]", 3, 0, "\0", 1},
     {"SetNoMemberStops", "xyz", "%[a]", 8, 0, "", 0},
     {"SetUnterminatedEmpties", "abc", "%[abc", 8, 0, "\0", 1},
     {"SetUnterminatedAfterDash", "abc", "%[a-", 8, 0, "\0", 1},

@@ -1,5 +1,6 @@
-// The member set of a %[ field: a 256-bit map indexed by the byte value, with
-// an invert flag, and the parser of its format text.
+// The member set of a %[ field: a 256-bit map indexed by the byte value, and
+// the parser of its format text. An inverted set flips the map once it is
+// complete, so a membership test is one bit test.
 #ifndef BOUNDS_CHECKED_DETAIL_SEC_SCAN_SET_H
 #define BOUNDS_CHECKED_DETAIL_SEC_SCAN_SET_H
 
@@ -9,23 +10,27 @@ namespace bounds_checked::detail {
 
 class SecScanSet {
 public:
-    void Add(unsigned char member) { m_bits[member >> 3] |= static_cast<uint8_t>(1u << (member & 7)); }
+    constexpr void Add(unsigned char member) { m_bits[member >> 3] |= static_cast<uint8_t>(1u << (member & 7)); }
 
-    void AddRange(unsigned char first, unsigned char last)
+    constexpr void AddRange(unsigned char first, unsigned char last)
     {
         for (unsigned member = first; member <= last; ++member) {
             Add(static_cast<unsigned char>(member));
         }
     }
 
-    void Invert() { m_invert = true; }
+    // Every byte that was not a member becomes one and the other way round.
+    constexpr void Invert()
+    {
+        for (uint8_t& bits : m_bits) {
+            bits = static_cast<uint8_t>(~bits);
+        }
+    }
 
-    // Whether the character (0..255) belongs to the set, inversion applied.
-    bool Contains(int ch) const { return (((m_bits[ch >> 3] >> (ch & 7)) & 1) != 0) != m_invert; }
+    constexpr bool Contains(unsigned char ch) const { return ((m_bits[ch >> 3] >> (ch & 7)) & 1) != 0; }
 
 private:
     uint8_t m_bits[32] = {};
-    bool m_invert = false;
 };
 
 // Reads the members that follow '[' in a format: an optional '^' inverts the
@@ -35,8 +40,8 @@ private:
 // format ends first.
 inline const unsigned char* SecParseScanSet(const unsigned char* format, SecScanSet* set)
 {
-    if (*format == '^') {
-        set->Invert();
+    const bool invert = *format == '^';
+    if (invert) {
         ++format;
     }
     int rangeStart = -1;  // the plain member that a '-' may extend, if any
@@ -63,6 +68,9 @@ inline const unsigned char* SecParseScanSet(const unsigned char* format, SecScan
         }
         set->Add(member);
         rangeStart = member;
+    }
+    if (invert) {
+        set->Invert();
     }
     return format + 1;
 }

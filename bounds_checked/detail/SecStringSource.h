@@ -52,6 +52,13 @@ inline const char* SecLastCharText(const SecStringSource* source, int* available
     return reinterpret_cast<const char*>(source->m_cursor - 1);
 }
 
+// Consumes count more characters; count is at most the characters left.
+inline void SecSkipChars(SecStringSource* source, int count)
+{
+    source->m_cursor += count;
+    source->m_remaining -= count;
+}
+
 // Characters consumed so far (read and not given back).
 inline int SecConsumedCount(const SecStringSource* source)
 {
