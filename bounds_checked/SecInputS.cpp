@@ -183,8 +183,8 @@ struct FloatText {
     char* m_text;
     size_t m_capacity;
     size_t m_length;
-    char* m_heap;  // the heap buffer, once the frame area was outgrown
-    bool m_used;   // a floating field wrote into the frame area
+    char* m_heap;        // the heap buffer, once the frame area was outgrown
+    size_t m_frameUsed;  // bytes of the frame area written, terminators included
 };
 
 // Where the scan stands: a copy of the caller's source, written back when the
@@ -698,28 +698,37 @@ FieldResult InputInteger(ScanState& state, const SecScanSpec& spec)
 
 // ---- floating fields ----
 
-// Appends one character to the floating text, keeping room for the terminator.
-// A full buffer is replaced by one of twice the capacity plus one on the heap;
-// false when it may not or cannot grow.
-bool SecUpdateFloatString(FloatText* text, char ch)
+// Replaces a full floating-text buffer by a heap buffer of twice its capacity
+// plus one; false when it may not or cannot grow.
+bool GrowFloatText(FloatText* text)
 {
-    if (text->m_length + 1 >= text->m_capacity) {
-        if (text->m_capacity * 2 >= kFloatGrowLimit) {
-            return false;
-        }
-        const size_t capacity = text->m_capacity * 2 + 1;
-        auto* grown = static_cast<char*>(std::malloc(capacity));
-        if (grown == nullptr) {
-            return false;
-        }
-        (void)memcpy_s(grown, capacity, text->m_text, text->m_length);
-        (void)memset_s(text->m_text, text->m_capacity, 0, text->m_capacity);
-        std::free(text->m_heap);
-        text->m_text = grown;
-        text->m_heap = grown;
-        text->m_capacity = capacity;
+    if (text->m_capacity * 2 >= kFloatGrowLimit) {
+        return false;
+    }
+    const size_t capacity = text->m_capacity * 2 + 1;
+    auto* grown = static_cast<char*>(std::malloc(capacity));
+    if (grown == nullptr) {
+        return false;
+    }
+    (void)memcpy_s(grown, capacity, text->m_text, text->m_length);
+    (void)memset_s(text->m_text, text->m_capacity, 0, text->m_capacity);
+    std::free(text->m_heap);
+    text->m_text = grown;
+    text->m_heap = grown;
+    text->m_capacity = capacity;
+    return true;
+}
+
+// Appends one character to the floating text, keeping room for the terminator.
+inline bool SecUpdateFloatString(FloatText* text, char ch)
+{
+    if (text->m_length + 1 >= text->m_capacity && !GrowFloatText(text)) {
+        return false;
     }
     text->m_text[text->m_length++] = ch;
+    if (text->m_heap == nullptr && text->m_length >= text->m_frameUsed) {
+        text->m_frameUsed = text->m_length + 1;
+    }
     return true;
 }
 
@@ -731,7 +740,6 @@ bool CollectFloatText(ScanState& state, const SecScanSpec& spec)
 {
     FloatText* text = &state.m_float;
     text->m_length = 0;
-    text->m_used = true;
     FieldCursor cursor(state, spec, kUnboundedWidth);
     int ch = cursor.m_position.m_lastChar;
     bool grew = true;
@@ -822,7 +830,7 @@ FieldResult InputConsumedCount(ScanState& state, const SecScanSpec& spec)
 int SecScanFormat(SecStringSource* source, const char* format, va_list* args)
 {
     char floatFrame[kFloatFrameSize];
-    ScanState state{{*source, 0}, args, {floatFrame, kFloatFrameSize, 0, nullptr, false}};
+    ScanState state{{*source, 0}, args, {floatFrame, kFloatFrameSize, 0, nullptr, 0}};
     int assigned = 0;
     int processed = 0;
     bool failed = false;  // a format error or a null destination
@@ -925,11 +933,11 @@ int SecScanFormat(SecStringSource* source, const char* format, va_list* args)
 
     *source = state.m_position.m_source;
 
-    // Floating text holds the caller's digits: wipe it before leaving. A scan
-    // without floating fields never wrote the frame area.
+    // Floating text holds the caller's digits: wipe it before leaving. Bytes of
+    // the frame area that no field wrote hold nothing to wipe.
     int wiped = SEC_OK;
-    if (state.m_float.m_used) {
-        wiped = memset_s(floatFrame, kFloatFrameSize, 0, kFloatFrameSize);
+    if (state.m_float.m_frameUsed > 0) {
+        wiped = memset_s(floatFrame, kFloatFrameSize, 0, state.m_float.m_frameUsed);
     }
     if (state.m_float.m_heap != nullptr) {
         if (memset_s(state.m_float.m_heap, state.m_float.m_capacity, 0, state.m_float.m_capacity) != SEC_OK) {
