@@ -442,6 +442,11 @@ Step PutWideText(OutputSink& sink, const wchar_t* text, int length)
 Step WriteConversion(OutputSink& sink, const FormatSpec& spec)
 {
     const int64_t padding = int64_t{spec.width} - spec.textLength - spec.prefixLength;
+    if (padding <= 0 && !spec.textIsWide) {
+        const bool fits = sink.PutText(spec.prefix, spec.prefixLength) &&
+                          sink.PutText(static_cast<const char*>(spec.text), spec.textLength);
+        return fits ? Step::kContinue : Step::kOverflow;
+    }
     const bool leftJustify = (spec.flags & kFlagMinus) != 0;
     const bool zeroPad = !leftJustify && (spec.flags & kFlagZeroPad) != 0;
     if (!leftJustify && !zeroPad && !sink.PutRepeated(' ', padding)) {
@@ -607,9 +612,18 @@ int RunEngine(char* buffer, int size, const char* format, Arguments& args)
         const unsigned char c = static_cast<unsigned char>(*cursor);
         uint8_t next = kNextState[kCharClass[c]][state];
         switch (next) {
-        case kStateText:
-            step = sink.Put(static_cast<char>(c)) ? Step::kContinue : Step::kOverflow;
+        case kStateText: {
+            // Plain text up to the next '%' or the end goes out as one block; the
+            // scan stops one byte past the room, where the output overflows.
+            const char* runEnd = cursor + 1;
+            const char* const scanLimit = cursor + sink.Room();
+            while (runEnd <= scanLimit && *runEnd != '\0' && *runEnd != '%') {
+                ++runEnd;
+            }
+            step = sink.PutText(cursor, static_cast<int>(runEnd - cursor)) ? Step::kContinue : Step::kOverflow;
+            cursor = runEnd - 1;
             break;
+        }
         case kStatePercent:
             spec = FormatSpec{};
             break;
