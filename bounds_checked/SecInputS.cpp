@@ -354,6 +354,18 @@ FieldResult InputCharacters(ScanState& state, const SecScanSpec& spec, const uns
     return FieldResult::kAssigned;
 }
 
+// The destination of a field that was read: kProcessed when the field is
+// suppressed (it takes no argument), kError when the pointer is null, else
+// kAssigned with *dest set.
+FieldResult TakeDest(ScanState& state, const SecScanSpec& spec, void** dest)
+{
+    if (spec.m_suppress) {
+        return FieldResult::kProcessed;
+    }
+    *dest = va_arg(*state.m_args, void*);
+    return *dest == nullptr ? FieldResult::kError : FieldResult::kAssigned;
+}
+
 // ---- integer fields ----
 
 struct SecNumber {
@@ -547,12 +559,10 @@ FieldResult InputInteger(ScanState& state, const SecScanSpec& spec)
     if (!SecInputNumberDigital(state, spec, &number)) {
         return FieldResult::kStop;
     }
-    if (spec.m_suppress) {
-        return FieldResult::kProcessed;
-    }
-    void* dest = va_arg(*state.m_args, void*);
-    if (dest == nullptr) {
-        return FieldResult::kError;
+    void* dest = nullptr;
+    const FieldResult taken = TakeDest(state, spec, &dest);
+    if (taken != FieldResult::kAssigned) {
+        return taken;
     }
     const unsigned char conversion = spec.m_conversion;
     const bool isSigned = conversion == 'd' || conversion == 'i';
@@ -661,12 +671,10 @@ FieldResult InputFloat(ScanState& state, const SecScanSpec& spec)
     if (!CollectFloatText(state, spec)) {
         return FieldResult::kStop;
     }
-    if (spec.m_suppress) {
-        return FieldResult::kProcessed;
-    }
-    void* dest = va_arg(*state.m_args, void*);
-    if (dest == nullptr) {
-        return FieldResult::kError;
+    void* dest = nullptr;
+    const FieldResult taken = TakeDest(state, spec, &dest);
+    if (taken != FieldResult::kAssigned) {
+        return taken;
     }
     const char* text = state.m_float.m_text;
     if (spec.m_storageWidth == kStorageLongLong) {
@@ -686,12 +694,10 @@ FieldResult InputFloat(ScanState& state, const SecScanSpec& spec)
 
 FieldResult InputConsumedCount(ScanState& state, const SecScanSpec& spec)
 {
-    if (spec.m_suppress) {
-        return FieldResult::kProcessed;
-    }
-    void* dest = va_arg(*state.m_args, void*);
-    if (dest == nullptr) {
-        return FieldResult::kError;
+    void* dest = nullptr;
+    const FieldResult taken = TakeDest(state, spec, &dest);
+    if (taken != FieldResult::kAssigned) {
+        return taken;
     }
     const auto consumed = static_cast<uint64_t>(SecConsumedCount(&state.m_position.m_source));
     StoreInteger(dest, consumed, IntegerBytes(spec.m_storageWidth));
