@@ -60,45 +60,18 @@ alignas(kBufferAlignment) unsigned char gDest[kLargestSize + kBufferAlignment];
 alignas(kBufferAlignment) unsigned char gSource[kLargestSize + kBufferAlignment];
 
 constexpr int kFillValue = 0;
+// Single runs on a shared machine vary by a third; the ratio table takes the
+// median of these runs.
+constexpr int kRepetitions = 5;
 
-void PlatformFill(benchmark::State& state, size_t size, const Placement& placement)
+// Times call(size); size passes through DoNotOptimize each time, so the
+// compiler cannot specialise the call for it.
+template <typename Call>
+void Measure(benchmark::State& state, size_t size, Call call)
 {
-    unsigned char* dest = gDest + placement.destOffset;
     for (auto _ : state) {
         benchmark::DoNotOptimize(size);
-        benchmark::DoNotOptimize(gPlatformMemset(dest, kFillValue, size));
-        benchmark::ClobberMemory();
-    }
-}
-
-void CheckedFill(benchmark::State& state, FillFn fn, size_t size, const Placement& placement)
-{
-    unsigned char* dest = gDest + placement.destOffset;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(size);
-        benchmark::DoNotOptimize(fn(dest, size, kFillValue, size));
-        benchmark::ClobberMemory();
-    }
-}
-
-void PlatformCopy(benchmark::State& state, size_t size, const Placement& placement)
-{
-    unsigned char* dest = gDest + placement.destOffset;
-    const unsigned char* src = gSource + placement.srcOffset;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(size);
-        benchmark::DoNotOptimize(gPlatformMemcpy(dest, src, size));
-        benchmark::ClobberMemory();
-    }
-}
-
-void CheckedCopy(benchmark::State& state, CopyFn fn, size_t size, const Placement& placement)
-{
-    unsigned char* dest = gDest + placement.destOffset;
-    const unsigned char* src = gSource + placement.srcOffset;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(size);
-        benchmark::DoNotOptimize(fn(dest, size, src, size));
+        benchmark::DoNotOptimize(call(size));
         benchmark::ClobberMemory();
     }
 }
@@ -110,25 +83,38 @@ std::string Name(const char* group, const char* impl, size_t size, const Placeme
 
 // Each implementation runs right after the platform routine with the same
 // arguments, so a ratio compares figures taken under the same conditions.
+template <typename Run>
+void Register(const std::string& name, Run run)
+{
+    benchmark::RegisterBenchmark(name.c_str(), run)->Repetitions(kRepetitions);
+}
+
 void RegisterAll()
 {
     for (size_t size : kSizes) {
         for (const Placement& placement : kPlacements) {
-            benchmark::RegisterBenchmark(Name("memset", "platform", size, placement).c_str(), PlatformFill, size,
-                                         placement);
+            unsigned char* dest = gDest + placement.destOffset;
+            Register(Name("memset", "platform", size, placement), [=](benchmark::State& state) {
+                Measure(state, size, [=](size_t n) { return gPlatformMemset(dest, kFillValue, n); });
+            });
             for (const FillImpl& impl : kFillImpls) {
-                benchmark::RegisterBenchmark(Name("memset", impl.name, size, placement).c_str(), CheckedFill, impl.fn,
-                                             size, placement);
+                Register(Name("memset", impl.name, size, placement), [=](benchmark::State& state) {
+                    Measure(state, size, [=](size_t n) { return impl.fn(dest, n, kFillValue, n); });
+                });
             }
         }
     }
     for (size_t size : kSizes) {
         for (const Placement& placement : kPlacements) {
-            benchmark::RegisterBenchmark(Name("memcpy", "platform", size, placement).c_str(), PlatformCopy, size,
-                                         placement);
+            unsigned char* dest = gDest + placement.destOffset;
+            const unsigned char* src = gSource + placement.srcOffset;
+            Register(Name("memcpy", "platform", size, placement), [=](benchmark::State& state) {
+                Measure(state, size, [=](size_t n) { return gPlatformMemcpy(dest, src, n); });
+            });
             for (const CopyImpl& impl : kCopyImpls) {
-                benchmark::RegisterBenchmark(Name("memcpy", impl.name, size, placement).c_str(), CheckedCopy, impl.fn,
-                                             size, placement);
+                Register(Name("memcpy", impl.name, size, placement), [=](benchmark::State& state) {
+                    Measure(state, size, [=](size_t n) { return impl.fn(dest, n, src, n); });
+                });
             }
         }
     }

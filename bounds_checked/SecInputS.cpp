@@ -184,14 +184,15 @@ void StoreInteger(void* dest, uint64_t value, size_t bytes)
     }
 }
 
-// The integer size that a storage width selects: 64-bit at kStorageLong and
-// above, int at the default, short one below, char further below.
-size_t IntegerBytes(int storageWidth)
+// The integer size of a %n destination: 64-bit from kStorageLong on when the
+// modifier names a 64-bit type, int at the default (and for l, z and t where
+// those are int-sized), short one below, char further below.
+size_t IntegerBytes(int storageWidth, bool is64Bit)
 {
-    if (storageWidth >= kStorageLong) {
+    if (storageWidth >= kStorageLong && is64Bit) {
         return sizeof(uint64_t);
     }
-    if (storageWidth == kStorageInt) {
+    if (storageWidth >= kStorageInt) {
         return sizeof(uint32_t);
     }
     return storageWidth == kStorageInt - 1 ? sizeof(uint16_t) : sizeof(uint8_t);
@@ -573,7 +574,7 @@ FieldResult InputInteger(ScanState& state, const SecScanSpec& spec)
     } else if (spec.m_is64Bit) {
         StoreInteger(dest, SecFinishNumber64(number, isSigned), sizeof(uint64_t));
     } else {
-        const size_t bytes = IntegerBytes(spec.m_storageWidth);
+        const size_t bytes = IntegerBytes(spec.m_storageWidth, false);
         StoreInteger(dest, SecFinishNumber(number, isSigned, bytes == sizeof(uint32_t)), bytes);
     }
     return FieldResult::kAssigned;
@@ -700,7 +701,7 @@ FieldResult InputConsumedCount(ScanState& state, const SecScanSpec& spec)
         return taken;
     }
     const auto consumed = static_cast<uint64_t>(SecConsumedCount(&state.m_position.m_source));
-    StoreInteger(dest, consumed, IntegerBytes(spec.m_storageWidth));
+    StoreInteger(dest, consumed, IntegerBytes(spec.m_storageWidth, spec.m_is64Bit));
     return FieldResult::kProcessed;
 }
 

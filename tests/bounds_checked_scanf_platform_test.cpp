@@ -44,7 +44,7 @@ struct IntegerRange {
     unsigned base;
     const char* prefix;  // spelled before the digits
     bool isSigned;
-    unsigned bits;       // of the target
+    size_t bits;         // of the target
 };
 
 constexpr IntegerRange kIntegerRanges[] = {
@@ -54,8 +54,8 @@ constexpr IntegerRange kIntegerRanges[] = {
     {"%hd", 10, "", true, 16},   {"%hu", 10, "", false, 16},    {"%hx", 16, "", false, 16},
     {"%hhd", 10, "", true, 8},   {"%hhu", 10, "", false, 8},    {"%lld", 10, "", true, 64},
     {"%lli", 16, "0x", true, 64}, {"%llu", 10, "", false, 64},  {"%llx", 16, "0x", false, 64},
-    {"%llo", 8, "", false, 64},  {"%ld", 10, "", true, 64},     {"%jd", 10, "", true, 64},
-    {"%zu", 10, "", false, 64},
+    {"%llo", 8, "", false, 64},  {"%ld", 10, "", true, 8 * sizeof(long)},     {"%jd", 10, "", true, 64},
+    {"%zu", 10, "", false, 8 * sizeof(size_t)},
 };
 
 std::string Spell(bool negative, uint64_t magnitude, unsigned base, const char* prefix)
@@ -218,6 +218,9 @@ protected:
 
     void SetUp() override
     {
+        if (sizeof(void*) < 8) {
+            return;  // the text does not fit the address space
+        }
         const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
         m_total = kBlocks * kBlock + page;
         const int fd = memfd_create("scan-text", 0);
@@ -254,6 +257,9 @@ protected:
 
 TEST_F(LongTextTest, TextOverLimitIsRefusedAndStringDestinationEmptied)
 {
+    if (m_base == nullptr) {
+        GTEST_SKIP() << "a text over 2 GiB needs a 64-bit address space";
+    }
     const char* text = TextOfLength(size_t{SEC_MAX_DEST_LEN} + 1);
     char dest[8];
     std::memset(dest, kGuard, sizeof dest);
@@ -266,6 +272,9 @@ TEST_F(LongTextTest, TextOverLimitIsRefusedAndStringDestinationEmptied)
 
 TEST_F(LongTextTest, TextAtLimitIsScanned)
 {
+    if (m_base == nullptr) {
+        GTEST_SKIP() << "a text over 2 GiB needs a 64-bit address space";
+    }
     char dest[4] = {};
     EXPECT_EQ(sscanf_s(TextOfLength(SEC_MAX_DEST_LEN), "%3c", dest, 3u), 1);
     EXPECT_STREQ(dest, "aaa");

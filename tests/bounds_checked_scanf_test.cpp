@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdlib>
@@ -177,12 +178,12 @@ constexpr StoreCase kStoreCases[] = {
     {"Hex64Max", "ffffffffffffffff", "%llx", 8, kUint64Max},
     {"Hex64PastMaxSaturates", "0x10000000000000000", "%llx", 8, kUint64Max},
     // every 64-bit modifier
-    {"LongIs64Bit", "4294967296", "%ld", 8, 0x100000000ull},
+    {"LongIsLongSized", "4294967296", "%ld", sizeof(long), sizeof(long) == 8 ? 0x100000000ull : 0},
     {"LongDoubleLetterIs64Bit", "4294967296", "%Ld", 8, 0x100000000ull},
     {"IntmaxIs64Bit", "4294967296", "%jd", 8, 0x100000000ull},
     {"QuadIs64Bit", "4294967296", "%qd", 8, 0x100000000ull},
-    {"PtrdiffIs64Bit", "4294967296", "%td", 8, 0x100000000ull},
-    {"SizeIs64Bit", "4294967296", "%zu", 8, 0x100000000ull},
+    {"PtrdiffIsPtrdiffSized", "4294967296", "%td", sizeof(ptrdiff_t), sizeof(ptrdiff_t) == 8 ? 0x100000000ull : 0},
+    {"SizeIsSizeSized", "4294967296", "%zu", sizeof(size_t), sizeof(size_t) == 8 ? 0x100000000ull : 0},
     {"I64Is64Bit", "9223372036854775808", "%I64d", 8, kInt64Max},
     {"IBeforeDIs64Bit", "4294967296", "%Id", 8, 0x100000000ull},
     {"IBeforeXIs64Bit", "100000000", "%IX", 8, 0x100000000ull},
@@ -199,7 +200,8 @@ constexpr StoreCase kStoreCases[] = {
     {"CountShortAtEndOfInputNotRun", "abc", "%*s%hn", 2, kGuard64 & 0xFFFF, 0},
     {"CountShort", "abc ", "%*s%hn", 2, 3, 0},
     {"CountChar", "abc ", "%*s%hhn", 1, 3, 0},
-    {"CountLong", "abc ", "%*s%ln", 8, 3, 0},
+    {"CountLong", "abc ", "%*s%ln", sizeof(long), 3, 0},
+    {"CountSize", "abc ", "%*s%zn", sizeof(size_t), 3, 0},
     {"CountI64StaysInt", "abc ", "%*s%I64n", 4, 3, 0},
 };
 

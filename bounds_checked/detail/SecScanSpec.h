@@ -4,6 +4,7 @@
 #define BOUNDS_CHECKED_DETAIL_SEC_SCAN_SPEC_H
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -11,8 +12,8 @@ namespace bounds_checked::detail {
 
 // Storage widths: h lowers the default by one per letter (h short, hh char).
 constexpr int kStorageInt = 1;
-constexpr int kStorageLong = 2;      // l: long (64-bit), double
-constexpr int kStorageLongLong = 3;  // ll, L, j, q, t, z: 64-bit, long double
+constexpr int kStorageLong = 2;      // l: long, double
+constexpr int kStorageLongLong = 3;  // ll, L, j, q, t, z: 64-bit (t, z: their type), long double
 
 struct SecScanSpec {
     int m_width = 0;
@@ -25,6 +26,12 @@ struct SecScanSpec {
     unsigned char m_conversion = 0;   // the letter folded to lower case
 };
 
+// l, z and t name 64-bit integers only where long, size_t and ptrdiff_t have
+// 64 bits; in a 32-bit process they are int-sized fields.
+constexpr bool kLongIs64Bit = sizeof(long) == 8;
+constexpr bool kSizeIs64Bit = sizeof(size_t) == 8;
+constexpr bool kPtrdiffIs64Bit = sizeof(ptrdiff_t) == 8;
+
 // A further width digit is refused once the width exceeds this.
 constexpr int kWidthDigitLimit = 21474836;
 
@@ -35,7 +42,9 @@ enum class SpecByte : uint8_t {
     kSuppress,  // *
     kShort,     // h
     kLong,      // l, and ll
-    kLongLong,  // L j q t z
+    kLongLong,  // L j q
+    kSize,      // z
+    kPtrdiff,   // t
     kWide,      // w
     kIgnored,   // F N
     kI,         // I, I64, I32
@@ -52,9 +61,11 @@ constexpr std::array<SpecByte, 256> MakeSpecBytes()
     bytes['*'] = SpecByte::kSuppress;
     bytes['h'] = SpecByte::kShort;
     bytes['l'] = SpecByte::kLong;
-    for (unsigned char size : {'L', 'j', 'q', 't', 'z'}) {
+    for (unsigned char size : {'L', 'j', 'q'}) {
         bytes[size] = SpecByte::kLongLong;
     }
+    bytes['z'] = SpecByte::kSize;
+    bytes['t'] = SpecByte::kPtrdiff;
     bytes['w'] = SpecByte::kWide;
     bytes['F'] = SpecByte::kIgnored;
     bytes['N'] = SpecByte::kIgnored;
@@ -102,15 +113,24 @@ __attribute__((always_inline)) inline const unsigned char* SecDecodeScanFlag(con
             if (format[1] == 'l') {
                 ++format;
                 spec->m_storageWidth = kStorageLongLong;
+                spec->m_is64Bit = true;
             } else {
                 spec->m_storageWidth = kStorageLong;
                 charWidth = CharWidth::kWide;
+                spec->m_is64Bit = spec->m_is64Bit || kLongIs64Bit;
             }
-            spec->m_is64Bit = true;
             break;
         case SpecByte::kLongLong:
             spec->m_storageWidth = kStorageLongLong;
             spec->m_is64Bit = true;
+            break;
+        case SpecByte::kSize:
+            spec->m_storageWidth = kStorageLongLong;
+            spec->m_is64Bit = spec->m_is64Bit || kSizeIs64Bit;
+            break;
+        case SpecByte::kPtrdiff:
+            spec->m_storageWidth = kStorageLongLong;
+            spec->m_is64Bit = spec->m_is64Bit || kPtrdiffIs64Bit;
             break;
         case SpecByte::kWide:
             charWidth = CharWidth::kWide;

@@ -6,6 +6,8 @@ PA_PACKAGES_build="cmake ninja-build g++ clang libgtest-dev libgmock-dev libbenc
 PA_PACKAGES_sanitizers="libclang-rt-14-dev"
 PA_PACKAGES_bench="valgrind"
 PA_PACKAGES_fuzz="clang libclang-rt-14-dev"
+PA_PACKAGES_m32="g++-multilib"
+PA_PACKAGES_abi="abigail-tools"
 
 pa_ensure_packages() {
   local wanted="" group var pkg missing=""
