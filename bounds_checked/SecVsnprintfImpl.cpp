@@ -15,7 +15,7 @@
 #include <iterator>
 
 #include "bounds_checked/bounds_checked.h"
-#include "bounds_checked/detail/EngineResult.h"
+#include "bounds_checked/detail/FormatEngine.h"
 #include "bounds_checked/detail/FormatSpec.h"
 #include "bounds_checked/detail/FormatTables.h"
 #include "bounds_checked/detail/SecFormatFloat.h"
@@ -38,7 +38,8 @@ constexpr size_t kFloatSpecAreaSize = 16;
 constexpr size_t kWideCharAreaSize = 16;
 static_assert(MB_LEN_MAX <= kWideCharAreaSize, "one multibyte character must fit its area");
 
-// Texts of this length or more are copied as one block.
+// Texts of this length or more are copied as one block, shorter ones with a
+// few fixed-size moves.
 constexpr int kBlockCopyLength = 12;
 
 // The 17th character is the letter of the alternate-form hexadecimal prefix.
@@ -128,23 +129,39 @@ public:
 
     bool PutText(const char* text, int length)
     {
-        if (length >= kBlockCopyLength && length <= mRoom) {
-            memcpy(mCursor, text, static_cast<size_t>(length));
-            Advance(length);
-            return true;
+        const bool fits = length <= mRoom;
+        const int written = fits ? length : mRoom;
+        if (written >= kBlockCopyLength) {
+            memcpy(mCursor, text, static_cast<size_t>(written));
+        } else {
+            CopyShort(mCursor, text, written);
         }
-        for (int i = 0; i < length; ++i) {
-            if (!Put(text[i])) {
-                return false;
-            }
-        }
-        return true;
+        Advance(written);
+        return fits;
     }
 
     int Room() const { return mRoom; }
     char* Cursor() const { return mCursor; }
 
 private:
+    // Copies fewer than kBlockCopyLength bytes with two overlapping moves of the
+    // widest size that fits, reading and writing only the length's bytes.
+    static void CopyShort(char* to, const char* from, int length)
+    {
+        const size_t n = static_cast<size_t>(length);
+        if (n >= 8) {
+            memcpy(to, from, 8);
+            memcpy(to + n - 8, from + n - 8, 8);
+        } else if (n >= 4) {
+            memcpy(to, from, 4);
+            memcpy(to + n - 4, from + n - 4, 4);
+        } else if (n > 0) {
+            to[0] = from[0];
+            to[n / 2] = from[n / 2];
+            to[n - 1] = from[n - 1];
+        }
+    }
+
     void Advance(int count)
     {
         mCursor += count;
@@ -425,6 +442,11 @@ Step PutWideText(OutputSink& sink, const wchar_t* text, int length)
 Step WriteConversion(OutputSink& sink, const FormatSpec& spec)
 {
     const int64_t padding = int64_t{spec.width} - spec.textLength - spec.prefixLength;
+    if (padding <= 0 && !spec.textIsWide) {
+        const bool fits = sink.PutText(spec.prefix, spec.prefixLength) &&
+                          sink.PutText(static_cast<const char*>(spec.text), spec.textLength);
+        return fits ? Step::kContinue : Step::kOverflow;
+    }
     const bool leftJustify = (spec.flags & kFlagMinus) != 0;
     const bool zeroPad = !leftJustify && (spec.flags & kFlagZeroPad) != 0;
     if (!leftJustify && !zeroPad && !sink.PutRepeated(' ', padding)) {
@@ -590,9 +612,18 @@ int RunEngine(char* buffer, int size, const char* format, Arguments& args)
         const unsigned char c = static_cast<unsigned char>(*cursor);
         uint8_t next = kNextState[kCharClass[c]][state];
         switch (next) {
-        case kStateText:
-            step = sink.Put(static_cast<char>(c)) ? Step::kContinue : Step::kOverflow;
+        case kStateText: {
+            // Plain text up to the next '%' or the end goes out as one block; the
+            // scan stops one byte past the room, where the output overflows.
+            const char* runEnd = cursor + 1;
+            const char* const scanLimit = cursor + sink.Room();
+            while (runEnd <= scanLimit && *runEnd != '\0' && *runEnd != '%') {
+                ++runEnd;
+            }
+            step = sink.PutText(cursor, static_cast<int>(runEnd - cursor)) ? Step::kContinue : Step::kOverflow;
+            cursor = runEnd - 1;
             break;
+        }
         case kStatePercent:
             spec = FormatSpec{};
             break;
@@ -639,6 +670,16 @@ int RunEngine(char* buffer, int size, const char* format, Arguments& args)
 }
 
 }  // namespace
+
+int RunFormatEngine(char* buffer, size_t size, const char* format, va_list args)
+{
+    Arguments arguments;
+    va_copy(arguments.list, args);
+    const int result = RunEngine(buffer, static_cast<int>(size), format, arguments);
+    va_end(arguments.list);
+    return result;
+}
+
 }  // namespace bounds_checked::detail
 
 int SecVsnprintfImpl(char* buffer, size_t size, const char* format, va_list args)
@@ -648,10 +689,5 @@ int SecVsnprintfImpl(char* buffer, size_t size, const char* format, va_list args
     if (buffer == nullptr || format == nullptr || size == 0 || size > SEC_MAX_DEST_LEN) {
         return bounds_checked::detail::kEngineFormatError;
     }
-    bounds_checked::detail::Arguments arguments;
-    va_copy(arguments.list, args);
-    const int result =
-        bounds_checked::detail::RunEngine(buffer, static_cast<int>(size), format, arguments);
-    va_end(arguments.list);
-    return result;
+    return bounds_checked::detail::RunFormatEngine(buffer, size, format, args);
 }

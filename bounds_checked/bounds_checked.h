@@ -7,8 +7,10 @@
  * 1..SEC_MAX_DEST_LEN.
  *
  * This library also exports its own definitions of wctomb and mbtowc (declared by
- * <stdlib.h>); each forwards to the platform's restartable conversion with a null
- * state, so all threads share the platform's internal conversion state.
+ * <stdlib.h>); each forwards to the platform's restartable conversion. wctomb
+ * passes a null state, so all threads share the platform's internal conversion
+ * state; mbtowc passes a fresh state on every call, so an incomplete character
+ * (result -2) leaves nothing pending for later calls.
  */
 #ifndef BOUNDS_CHECKED_BOUNDS_CHECKED_H
 #define BOUNDS_CHECKED_BOUNDS_CHECKED_H
@@ -50,7 +52,16 @@ SEC_API int strcat_s(char* dest, size_t destSize, const char* src);
 SEC_API const char* GetZrSecureCVersion(unsigned short* verNumber);
 
 /* Formatted output. On success the number of characters written (without the
- * NUL); every failure and truncation is -1 except where noted. */
+ * NUL); every failure and truncation is -1 except where noted. Nothing is ever
+ * written past destSize. Beyond the C library's printf: the size prefixes I64,
+ * I32, I (before d, i, o, u, x, X), q, L (also for integers), Z, w and N; a
+ * flag after width digits starts the width again (%5-3d); integer precision is
+ * capped at 512; a null string prints "(null)", cut by the precision, a null
+ * pointer "(nil)". %n, %a, %A and unknown or unfinished specifications are
+ * format errors. A floating conversion whose precision is above 214748011
+ * (214743388 for long double), or whose scratch block cannot be allocated,
+ * prints nothing but still consumes its argument, so later conversions read
+ * their own arguments. */
 SEC_API int sprintf_s(char* dest, size_t destSize, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
 SEC_API int vsprintf_s(char* dest, size_t destSize, const char* format, va_list args);
@@ -68,7 +79,14 @@ SEC_API int SecVsnprintfImpl(char* buffer, size_t size, const char* format, va_l
  * pointer followed by an unsigned int size in elements. */
 SEC_API int sscanf_s(const char* buffer, const char* format, ...);
 SEC_API int vsscanf_s(const char* buffer, const char* format, va_list args);
+/* Empties the destination of the first %c, %s or %[ of format when a text is
+ * refused (null, empty or too long); s and S are emptied for any text. */
 SEC_API void SecClearDestBuf(const char* buffer, const char* format, va_list args);
+/* The engine over a character source: fields assigned, -1 when the input ended
+ * before any conversion, -2 after a format error or a null destination. The
+ * source is created by vsscanf_s only. */
+typedef struct SecStringSource SecStringSource;
+SEC_API int SecInputS(SecStringSource* source, const char* format, va_list args);
 
 #ifdef __cplusplus
 }

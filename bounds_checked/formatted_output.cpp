@@ -1,14 +1,17 @@
 // The six formatted-output entry points. Each checks its arguments, runs the
 // engine and maps the engine's three outcomes (count, truncated, format error)
-// to its own result; the variadic forms only package their arguments.
+// to its own result; the variadic forms only package their arguments. The
+// exported forms share the bodies below rather than calling one another, so no
+// call between them goes through the dynamic symbol table.
 #include <cstdarg>
 
 #include "bounds_checked/bounds_checked.h"
-#include "bounds_checked/detail/EngineResult.h"
+#include "bounds_checked/detail/FormatEngine.h"
 
 namespace {
 
 using bounds_checked::detail::kEngineTruncated;
+using bounds_checked::detail::RunFormatEngine;
 
 // The most characters snprintf_s may be asked for: the engine then runs with
 // count + 1, the largest valid destination size.
@@ -36,18 +39,16 @@ int ClearAndFail(char* dest)
     return kFailure;
 }
 
-}  // namespace
-
-int vsprintf_s(char* dest, size_t destSize, const char* format, va_list args)
+int FormatWhole(char* dest, size_t destSize, const char* format, va_list args)
 {
     if (!IsValidDestSize(destSize) || dest == nullptr || format == nullptr) {
         return RefuseArguments(dest, destSize);
     }
-    const int result = SecVsnprintfImpl(dest, destSize, format, args);
+    const int result = RunFormatEngine(dest, destSize, format, args);
     return result >= 0 ? result : ClearAndFail(dest);
 }
 
-int vsnprintf_s(char* dest, size_t destSize, size_t count, const char* format, va_list args)
+int FormatCounted(char* dest, size_t destSize, size_t count, const char* format, va_list args)
 {
     if (count > kMaxCount || !IsValidDestSize(destSize) || dest == nullptr || format == nullptr) {
         return RefuseArguments(dest, destSize);
@@ -55,33 +56,50 @@ int vsnprintf_s(char* dest, size_t destSize, size_t count, const char* format, v
     if (destSize > count) {
         // The caller asked for at most count characters and the destination holds
         // them: a cut text is kept.
-        const int result = SecVsnprintfImpl(dest, count + 1, format, args);
+        const int result = RunFormatEngine(dest, count + 1, format, args);
         if (result == kEngineTruncated) {
             return kFailure;
         }
         return result >= 0 ? result : ClearAndFail(dest);
     }
-    const int result = SecVsnprintfImpl(dest, destSize, format, args);
+    const int result = RunFormatEngine(dest, destSize, format, args);
     return result >= 0 ? result : ClearAndFail(dest);
 }
 
-int vsnprintf_truncated_s(char* dest, size_t destSize, const char* format, va_list args)
+int FormatTruncated(char* dest, size_t destSize, const char* format, va_list args)
 {
     if (!IsValidDestSize(destSize) || dest == nullptr || format == nullptr) {
         return RefuseArguments(dest, destSize);
     }
-    const int result = SecVsnprintfImpl(dest, destSize, format, args);
+    const int result = RunFormatEngine(dest, destSize, format, args);
     if (result == kEngineTruncated) {
         return static_cast<int>(destSize - 1);
     }
     return result >= 0 ? result : ClearAndFail(dest);
 }
 
+}  // namespace
+
+int vsprintf_s(char* dest, size_t destSize, const char* format, va_list args)
+{
+    return FormatWhole(dest, destSize, format, args);
+}
+
+int vsnprintf_s(char* dest, size_t destSize, size_t count, const char* format, va_list args)
+{
+    return FormatCounted(dest, destSize, count, format, args);
+}
+
+int vsnprintf_truncated_s(char* dest, size_t destSize, const char* format, va_list args)
+{
+    return FormatTruncated(dest, destSize, format, args);
+}
+
 int sprintf_s(char* dest, size_t destSize, const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    const int result = vsprintf_s(dest, destSize, format, args);
+    const int result = FormatWhole(dest, destSize, format, args);
     va_end(args);
     return result;
 }
@@ -90,7 +108,7 @@ int snprintf_s(char* dest, size_t destSize, size_t count, const char* format, ..
 {
     va_list args;
     va_start(args, format);
-    const int result = vsnprintf_s(dest, destSize, count, format, args);
+    const int result = FormatCounted(dest, destSize, count, format, args);
     va_end(args);
     return result;
 }
@@ -99,7 +117,7 @@ int snprintf_truncated_s(char* dest, size_t destSize, const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    const int result = vsnprintf_truncated_s(dest, destSize, format, args);
+    const int result = FormatTruncated(dest, destSize, format, args);
     va_end(args);
     return result;
 }

@@ -1,6 +1,10 @@
-// This library's own wctomb and mbtowc. Each forwards to the platform's
-// restartable conversion with a null state, so every caller shares the
-// platform's one internal conversion state. The definitions carry the same
+// This library's own wctomb and mbtowc, over the platform's restartable
+// conversions. wctomb passes a null state, so it uses the platform's internal
+// one. mbtowc passes a fresh state on every call instead: with the platform's
+// internal state an incomplete character would stay pending there, and every
+// later call in the process, on any thread, would fail until the missing bytes
+// arrived. For the stateless encodings in use (UTF-8) a fresh state gives the
+// same result for every complete character. The definitions carry the same
 // exception specification as the platform's <stdlib.h> declarations.
 //
 // A fortified build gives <stdlib.h> an inline definition of wctomb; this file
@@ -37,5 +41,6 @@ SEC_API int wctomb(char* s, wchar_t wc) noexcept
 
 SEC_API int mbtowc(wchar_t* pwc, const char* s, size_t n) noexcept
 {
-    return ToIntResult(mbrtowc(pwc, s, n, nullptr));
+    mbstate_t state{};
+    return ToIntResult(mbrtowc(pwc, s, n, &state));
 }

@@ -18,19 +18,26 @@ protected:
     void TearDown() override { setlocale(LC_ALL, "C"); }
 };
 
-std::string DefiningObject(void* symbol)
+// The object that defines the product library's own binding of name. Looked up
+// through the library's handle: under a sanitizer the runtime in the executable
+// interposes both routines, so the plain address would name the executable.
+std::string DefiningObject(const char* name)
 {
-    Dl_info info{};
-    if (dladdr(symbol, &info) == 0 || info.dli_fname == nullptr) {
+    void* library = dlopen("libplatform_adapter.so.1", RTLD_LAZY | RTLD_NOLOAD);
+    if (library == nullptr) {
         return {};
     }
-    return info.dli_fname;
+    Dl_info info{};
+    void* symbol = dlsym(library, name);
+    const bool found = symbol != nullptr && dladdr(symbol, &info) != 0 && info.dli_fname != nullptr;
+    dlclose(library);
+    return found ? info.dli_fname : std::string();
 }
 
 TEST(WideConversionExportTest, BothRoutinesComeFromTheProductLibrary)
 {
-    EXPECT_NE(DefiningObject(reinterpret_cast<void*>(&wctomb)).find("libplatform_adapter"), std::string::npos);
-    EXPECT_NE(DefiningObject(reinterpret_cast<void*>(&mbtowc)).find("libplatform_adapter"), std::string::npos);
+    EXPECT_NE(DefiningObject("wctomb").find("libplatform_adapter"), std::string::npos);
+    EXPECT_NE(DefiningObject("mbtowc").find("libplatform_adapter"), std::string::npos);
 }
 
 struct ToMultibyteCase {
@@ -89,9 +96,18 @@ TEST_F(WideConversionTest, MbtowcReadsOneCharacter)
         if (row.expected >= 0) {
             EXPECT_EQ(wc, row.wc);
         }
-        // An incomplete character leaves the shared state mid-sequence; reset it.
-        mbtowc(nullptr, nullptr, 0);
     }
+}
+
+// An incomplete character must not stay pending for the next call (the
+// platform's internal state would keep it and fail every later conversion).
+TEST_F(WideConversionTest, IncompleteCharacterLeavesNothingPending)
+{
+    wchar_t wc = L'?';
+    ASSERT_EQ(mbtowc(&wc, "\xe2\x82", 2), -2);
+    EXPECT_EQ(mbtowc(&wc, "A", 1), 1);
+    EXPECT_EQ(wc, L'A');
+    EXPECT_EQ(mbtowc(nullptr, nullptr, 0), 0);
 }
 
 TEST_F(WideConversionTest, NullTextResetsAndReportsAStatelessEncoding)

@@ -1,0 +1,58 @@
+// The formats measured against the platform's snprintf, shared by the Google
+// Benchmark program and the callgrind driver. Both sides of a case format the
+// same values into the same buffer; the values are read from volatile globals so
+// that neither call can be folded at compile time.
+#ifndef BENCH_PRINTFCASES_H
+#define BENCH_PRINTFCASES_H
+
+#include <cstddef>
+#include <cstdio>
+
+#include "bounds_checked/bounds_checked.h"
+
+namespace printf_bench {
+
+inline volatile int gInt = -123456789;
+inline volatile unsigned gUnsigned = 3123456789u;
+inline volatile long long gLongLong = -1234567890123456789LL;
+inline volatile unsigned long long gTime = 1234567890123ULL;
+inline volatile double gReal = 31.4159265;
+inline const char* volatile gText = "com.quorvia.capture";
+inline void* volatile gPointer = reinterpret_cast<void*>(0x7f3a5c001000);
+
+using FormatCall = int (*)(char* buffer, size_t size);
+
+struct PrintfCase {
+    const char* group;
+    FormatCall platform;
+    FormatCall secure;
+};
+
+#define PRINTF_BENCH_CASE(group, format, ...)                                                           \
+    PrintfCase                                                                                          \
+    {                                                                                                   \
+        group, [](char* b, size_t n) { return snprintf(b, n, format, __VA_ARGS__); },                   \
+            [](char* b, size_t n) { return snprintf_s(b, n, n - 1, format, __VA_ARGS__); }             \
+    }
+
+inline const PrintfCase kPrintfCases[] = {
+    PRINTF_BENCH_CASE("printf_d", "%d", gInt),
+    PRINTF_BENCH_CASE("printf_u", "%u", gUnsigned),
+    PRINTF_BENCH_CASE("printf_x", "%x", gUnsigned),
+    PRINTF_BENCH_CASE("printf_08x", "%08x", gUnsigned & 0xFFFFu),
+    PRINTF_BENCH_CASE("printf_p", "%p", gPointer),
+    PRINTF_BENCH_CASE("printf_s", "%s", gText),
+    PRINTF_BENCH_CASE("printf_lld", "%lld", gLongLong),
+    PRINTF_BENCH_CASE("printf_burst", "afTime: %llu %llu %llu %llu %llu %llu", gTime, gTime + 1, gTime + 2,
+                      gTime + 3, gTime + 4, gTime + 5),
+    PRINTF_BENCH_CASE("printf_5f", "%.5f", gReal),
+    PRINTF_BENCH_CASE("printf_f", "%f", gReal),
+};
+
+#undef PRINTF_BENCH_CASE
+
+constexpr size_t kBufferSize = 128;
+
+}  // namespace printf_bench
+
+#endif

@@ -1,0 +1,82 @@
+// The formatted-input cases measured by scanf_bench and scanf_callgrind: each
+// scans one text with one format through the platform sscanf and through
+// sscanf_s. Both are reached through a pointer read at run time, so neither
+// call is folded.
+#ifndef BENCH_SCANF_CASES_H
+#define BENCH_SCANF_CASES_H
+
+#include <cstdio>
+
+#include "bounds_checked/bounds_checked.h"
+
+namespace scanf_bench {
+
+// Every case stores into at most four ints, a 64-bit integer, one text buffer
+// or one floating value.
+struct Destinations {
+    int ints[4];
+    long long wide;
+    char text[64];
+    float real;
+};
+
+using ScanCall = int (*)(const char* text, const char* format, Destinations* d);
+
+struct ScanfCase {
+    const char* group;
+    const char* text;
+    const char* format;
+    ScanCall platform;
+    ScanCall secure;
+};
+
+inline int (*volatile gPlatformSscanf)(const char*, const char*, ...) = std::sscanf;
+inline int (*volatile gSscanfS)(const char*, const char*, ...) = sscanf_s;
+
+// Integer and floating formats take the same arguments in both routines; %s
+// takes a size only in sscanf_s.
+inline int PlatformInts(const char* text, const char* format, Destinations* d)
+{
+    return gPlatformSscanf(text, format, &d->ints[0], &d->ints[1], &d->ints[2], &d->ints[3]);
+}
+inline int SecureInts(const char* text, const char* format, Destinations* d)
+{
+    return gSscanfS(text, format, &d->ints[0], &d->ints[1], &d->ints[2], &d->ints[3]);
+}
+inline int PlatformLongLong(const char* text, const char* format, Destinations* d)
+{
+    return gPlatformSscanf(text, format, &d->wide);
+}
+inline int SecureLongLong(const char* text, const char* format, Destinations* d)
+{
+    return gSscanfS(text, format, &d->wide);
+}
+inline int PlatformText(const char* text, const char* format, Destinations* d)
+{
+    return gPlatformSscanf(text, format, d->text);
+}
+inline int SecureText(const char* text, const char* format, Destinations* d)
+{
+    return gSscanfS(text, format, d->text, static_cast<unsigned>(sizeof d->text));
+}
+inline int PlatformFloat(const char* text, const char* format, Destinations* d)
+{
+    return gPlatformSscanf(text, format, &d->real);
+}
+inline int SecureFloat(const char* text, const char* format, Destinations* d)
+{
+    return gSscanfS(text, format, &d->real);
+}
+
+constexpr ScanfCase kScanfCases[] = {
+    {"d", "123456", "%d", PlatformInts, SecureInts},
+    {"x", "7fff1234", "%x", PlatformInts, SecureInts},
+    {"lld", "-1234567890123", "%lld", PlatformLongLong, SecureLongLong},
+    {"d_d_d_d", "12 345 6789 -42", "%d %d %d %d", PlatformInts, SecureInts},
+    {"63s_word20", "abcdefghijklmnopqrst", "%63s", PlatformText, SecureText},
+    {"f_1.5e3", "1.5e3", "%f", PlatformFloat, SecureFloat},
+};
+
+}  // namespace scanf_bench
+
+#endif

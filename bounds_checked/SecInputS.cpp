@@ -1,0 +1,846 @@
+// The formatted-input engine SecInputS and its steps: it reads fields from a
+// character source as a format describes them and stores them through the
+// caller's arguments, never past a destination's declared size.
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+#include "bounds_checked/bounds_checked.h"
+#include "bounds_checked/detail/SecInputEngine.h"
+#include "bounds_checked/detail/SecScanSet.h"
+#include "bounds_checked/detail/SecScanSpec.h"
+#include "bounds_checked/detail/SecStringSource.h"
+
+namespace bounds_checked::detail {
+
+namespace {
+
+// The field's width is used up: no character was read for it.
+constexpr int kWidthUsed = -2;
+// A field without a width is bounded only by the text.
+constexpr long long kUnboundedWidth = std::numeric_limits<long long>::max();
+
+// Size arguments of c, s and [ at or above these are refused (elements).
+constexpr unsigned int kNarrowSizeLimit = 0x80000000u;
+constexpr unsigned int kWideSizeLimit = 0x20000000u;
+
+// A multibyte sequence is at most its first byte and this many more.
+constexpr size_t kMaxExtraMultibyteBytes = 5;
+// Stored for a byte or sequence that is no character.
+constexpr wchar_t kUnknownWideChar = L'?';
+
+// Floating text stays in the engine's frame up to this size (terminator
+// included); a heap buffer doubles it while twice the capacity stays below the
+// growth limit.
+constexpr size_t kFloatFrameSize = 350;
+constexpr size_t kFloatGrowLimit = 214748360;
+
+constexpr uint64_t kSignBit64 = uint64_t{1} << 63;
+constexpr uint64_t k2Pow32 = uint64_t{1} << 32;
+constexpr uint64_t kAllOnes = std::numeric_limits<uint64_t>::max();
+constexpr uint64_t kInt64Max = static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
+
+static_assert(sizeof(wchar_t) == 4, "wide destinations hold 32-bit characters");
+
+enum class FieldResult {
+    kAssigned,   // processed and stored
+    kProcessed,  // processed, nothing assigned (suppressed, %n)
+    kStop,       // the scan ends without an error
+    kError,      // the scan ends with an error (a null destination)
+};
+
+// The floating text of the current field and where it lives.
+struct FloatText {
+    char* m_text;
+    size_t m_capacity;
+    size_t m_length;
+    char* m_heap;        // the heap buffer, once the frame area was outgrown
+    size_t m_frameUsed;  // bytes of the frame area written, terminators included
+};
+
+// Where the scan stands: a copy of the caller's source, written back when the
+// scan ends, and the last character read (kSecEndOfInput once the text ran out).
+struct ScanPosition {
+    SecStringSource m_source;
+    int m_lastChar;
+};
+
+struct ScanState {
+    ScanPosition m_position;
+    va_list* m_args;
+    FloatText m_float;
+};
+
+constexpr bool IsSpace(int ch)
+{
+    return ch == ' ' || (ch >= '\t' && ch <= '\r');
+}
+
+inline bool IsDecimalDigit(int ch)
+{
+    return ch >= '0' && ch <= '9';
+}
+
+inline int ReadChar(ScanPosition& position)
+{
+    position.m_lastChar = SecGetChar(&position.m_source);
+    return position.m_lastChar;
+}
+
+// Gives back a character that ended a field; markers are not characters.
+inline void PushBack(ScanPosition& position, int ch)
+{
+    if (ch >= 0) {
+        SecUnGetChar(ch, &position.m_source);
+    }
+}
+
+// One field being read: its own copy of the position, which stays in
+// registers while the field is read and goes back to the scan at the end, and
+// how many characters the field's width still allows.
+class FieldCursor {
+public:
+    FieldCursor(ScanState& state, const SecScanSpec& spec, long long unbounded)
+        : m_state(state), m_position(state.m_position), m_widthLeft(spec.m_widthGiven ? spec.m_width : unbounded)
+    {
+    }
+    ~FieldCursor() { m_state.m_position = m_position; }
+    FieldCursor(const FieldCursor&) = delete;
+    FieldCursor& operator=(const FieldCursor&) = delete;
+
+    // Takes the current character into the field and reads the next one, or
+    // gives kWidthUsed when that was the last character the width allows.
+    int Next()
+    {
+        if (--m_widthLeft == 0) {
+            return kWidthUsed;
+        }
+        return ReadChar(m_position);
+    }
+
+    // The characters the field may still look at: the current one (just read)
+    // and those after it, as far as the text and the width go.
+    const unsigned char* Window(size_t* length) const
+    {
+        int available = 0;
+        const char* text = SecLastCharText(&m_position.m_source, &available);
+        const long long inText = static_cast<long long>(available) + 1;
+        *length = static_cast<size_t>(m_widthLeft < inText ? m_widthLeft : inText);
+        return reinterpret_cast<const unsigned char*>(text);
+    }
+
+    // Takes the first taken characters of the window into the field, leaving
+    // the position and the result as Next() called taken times would.
+    int TakeRun(size_t taken)
+    {
+        if (taken == 0) {
+            return m_position.m_lastChar;
+        }
+        const int available = m_position.m_source.m_remaining;
+        m_widthLeft -= static_cast<long long>(taken);
+        if (m_widthLeft == 0) {
+            SecSkipChars(&m_position.m_source, static_cast<int>(taken) - 1);
+            m_position.m_lastChar = m_position.m_source.m_cursor[-1];
+            return kWidthUsed;
+        }
+        if (taken > static_cast<size_t>(available)) {
+            SecSkipChars(&m_position.m_source, available);
+            return ReadChar(m_position);
+        }
+        SecSkipChars(&m_position.m_source, static_cast<int>(taken));
+        m_position.m_lastChar = m_position.m_source.m_cursor[-1];
+        return m_position.m_lastChar;
+    }
+
+    ScanState& m_state;
+    ScanPosition m_position;
+    long long m_widthLeft;
+};
+
+// Stores the low bytes of value into an integer of the given size.
+void StoreInteger(void* dest, uint64_t value, size_t bytes)
+{
+    switch (bytes) {
+    case sizeof(uint64_t):
+        std::memcpy(dest, &value, sizeof value);
+        break;
+    case sizeof(uint32_t): {
+        const auto narrow = static_cast<uint32_t>(value);
+        std::memcpy(dest, &narrow, sizeof narrow);
+        break;
+    }
+    case sizeof(uint16_t): {
+        const auto narrow = static_cast<uint16_t>(value);
+        std::memcpy(dest, &narrow, sizeof narrow);
+        break;
+    }
+    default: {
+        const auto narrow = static_cast<uint8_t>(value);
+        std::memcpy(dest, &narrow, sizeof narrow);
+        break;
+    }
+    }
+}
+
+// The integer size of a %n destination: 64-bit from kStorageLong on when the
+// modifier names a 64-bit type, int at the default (and for l, z and t where
+// those are int-sized), short one below, char further below.
+size_t IntegerBytes(int storageWidth, bool is64Bit)
+{
+    if (storageWidth >= kStorageLong && is64Bit) {
+        return sizeof(uint64_t);
+    }
+    if (storageWidth >= kStorageInt) {
+        return sizeof(uint32_t);
+    }
+    return storageWidth == kStorageInt - 1 ? sizeof(uint16_t) : sizeof(uint8_t);
+}
+
+// ---- character, string and scan-set fields ----
+
+// Converts one accepted character of a wide field; the byte was just read. A
+// byte of 0x80 or more starts a multibyte sequence of up to
+// min(5, MB_CUR_MAX - 1) further bytes; the bytes of the character mbtowc takes
+// are consumed, and a sequence it never takes consumes all of those further
+// bytes and becomes '?'.
+// mbtowc shares the platform's one conversion state, which keeps the bytes of
+// a cut-off sequence for good. So it gets the whole window at once, ended by a
+// NUL: a sequence the text cuts off is then refused, never kept.
+// text is the accepted byte with available characters after it; *further is
+// set to the count of those that the character takes.
+wchar_t DecodeWideChar(const char* text, int available, size_t* further)
+{
+    const auto leadByte = static_cast<unsigned char>(text[0]);
+    size_t extraBytes = 0;
+    if (leadByte >= 0x80) {
+        const size_t maxBytes = MB_CUR_MAX;
+        extraBytes = maxBytes - 1 < kMaxExtraMultibyteBytes ? maxBytes - 1 : kMaxExtraMultibyteBytes;
+        if (extraBytes > static_cast<size_t>(available)) {
+            extraBytes = static_cast<size_t>(available);
+        }
+    }
+    char window[1 + kMaxExtraMultibyteBytes + 1];
+    std::memcpy(window, text, 1 + extraBytes);
+    window[1 + extraBytes] = '\0';
+    wchar_t wide = 0;
+    const int used = mbtowc(&wide, window, 1 + extraBytes + 1);
+    if (used <= 0) {
+        *further = extraBytes;
+        return kUnknownWideChar;
+    }
+    *further = static_cast<size_t>(used) - 1;
+    return wide;
+}
+
+// The members of c (every byte) and s (every byte but whitespace) fields.
+constexpr SecScanSet MakeCharSet(bool withWhitespace)
+{
+    SecScanSet set;
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        if (withWhitespace || !IsSpace(static_cast<int>(byte))) {
+            set.Add(static_cast<unsigned char>(byte));
+        }
+    }
+    return set;
+}
+
+constexpr SecScanSet kCharMembers = MakeCharSet(true);
+constexpr SecScanSet kStringMembers = MakeCharSet(false);
+
+// A narrow field takes its characters as one run straight from the text. The
+// destination gets them, up to its capacity; one member more empties it.
+FieldResult TakeNarrowRun(FieldCursor& cursor, const SecScanSet& members, unsigned char* dest, size_t capacity,
+                          size_t* count)
+{
+    size_t length = 0;
+    const unsigned char* text = cursor.Window(&length);
+    if (dest != nullptr && length > capacity + 1) {
+        length = capacity + 1;
+    }
+    size_t taken = 0;
+    while (taken < length && members.Contains(text[taken])) {
+        ++taken;
+    }
+    if (dest != nullptr && taken > capacity) {
+        // The destination would overflow: it is emptied and the scan ends.
+        cursor.TakeRun(capacity);
+        SecClearDestElement(dest, false);
+        return FieldResult::kStop;
+    }
+    if (dest != nullptr) {
+        std::memcpy(dest, text, taken);  // taken <= capacity
+    }
+    *count = taken;
+    PushBack(cursor.m_position, cursor.TakeRun(taken));
+    return FieldResult::kProcessed;
+}
+
+// A wide field converts and stores its characters one at a time.
+FieldResult TakeWideChars(FieldCursor& cursor, const SecScanSet& members, unsigned char* dest, size_t capacity,
+                          size_t* count)
+{
+    int ch = cursor.m_position.m_lastChar;
+    while (ch >= 0 && members.Contains(static_cast<unsigned char>(ch))) {
+        if (dest != nullptr && *count == capacity) {
+            // The destination would overflow: it is emptied and the scan ends.
+            SecClearDestElement(dest, true);
+            return FieldResult::kStop;
+        }
+        int available = 0;
+        const char* text = SecLastCharText(&cursor.m_position.m_source, &available);
+        size_t further = 0;
+        const wchar_t wide = DecodeWideChar(text, available, &further);
+        for (; further > 0; --further) {
+            ReadChar(cursor.m_position);
+        }
+        if (dest != nullptr) {
+            std::memcpy(dest + *count * sizeof(wchar_t), &wide, sizeof wide);
+        }
+        ++*count;
+        ch = cursor.Next();
+    }
+    PushBack(cursor.m_position, ch);
+    return FieldResult::kProcessed;
+}
+
+// c, s and [. format points after the conversion letter and, for [, moves past
+// the closing ']'.
+FieldResult InputCharacters(ScanState& state, const SecScanSpec& spec, const unsigned char** format)
+{
+    const unsigned char conversion = spec.m_conversion;
+    unsigned char* dest = nullptr;
+    size_t capacity = 0;
+    if (!spec.m_suppress) {
+        dest = va_arg(*state.m_args, unsigned char*);
+        if (dest == nullptr) {
+            return FieldResult::kError;
+        }
+        const unsigned int size = va_arg(*state.m_args, unsigned int);
+        if (size == 0 || size >= (spec.m_isWide ? kWideSizeLimit : kNarrowSizeLimit)) {
+            return FieldResult::kStop;
+        }
+        // s and [ keep room for the terminator.
+        capacity = conversion == 'c' ? size : size - 1;
+    }
+    if (conversion == '{') {
+        return FieldResult::kStop;
+    }
+    SecScanSet set;
+    const SecScanSet* members = conversion == 'c' ? &kCharMembers : &kStringMembers;
+    if (conversion == '[') {
+        *format = SecParseScanSet(*format, &set);
+        if (*format == nullptr) {
+            if (dest != nullptr) {
+                SecClearDestElement(dest, spec.m_isWide);
+            }
+            return FieldResult::kStop;
+        }
+        members = &set;
+    }
+    FieldCursor cursor(state, spec, conversion == 'c' ? 1 : kUnboundedWidth);
+    size_t count = 0;
+    const FieldResult taken = spec.m_isWide ? TakeWideChars(cursor, *members, dest, capacity, &count)
+                                            : TakeNarrowRun(cursor, *members, dest, capacity, &count);
+    if (taken == FieldResult::kStop || count == 0) {
+        return FieldResult::kStop;
+    }
+    if (spec.m_suppress) {
+        return FieldResult::kProcessed;
+    }
+    if (conversion != 'c') {
+        SecClearDestElement(dest + count * (spec.m_isWide ? sizeof(wchar_t) : 1), spec.m_isWide);
+    }
+    return FieldResult::kAssigned;
+}
+
+// The destination of a field that was read: kProcessed when the field is
+// suppressed (it takes no argument), kError when the pointer is null, else
+// kAssigned with *dest set.
+FieldResult TakeDest(ScanState& state, const SecScanSpec& spec, void** dest)
+{
+    if (spec.m_suppress) {
+        return FieldResult::kProcessed;
+    }
+    *dest = va_arg(*state.m_args, void*);
+    return *dest == nullptr ? FieldResult::kError : FieldResult::kAssigned;
+}
+
+// ---- integer fields ----
+
+struct SecNumber {
+    uint64_t m_value;   // the magnitude, wrapped past 2^64 - 1
+    bool m_overflow;    // a digit took the magnitude past 2^64 - 1
+    bool m_negative;
+};
+
+// Appends one digit of the base to the magnitude. Only a magnitude at or above
+// the largest one that takes any digit safely needs the exact test.
+template <uint64_t Base>
+inline void AccumulateDigit(SecNumber* number, unsigned digit)
+{
+    constexpr uint64_t kSafeLimit = std::numeric_limits<uint64_t>::max() / Base;
+    constexpr uint64_t kLastSafeDigit = std::numeric_limits<uint64_t>::max() % Base;
+    const uint64_t value = number->m_value;
+    if (value >= kSafeLimit && (value > kSafeLimit || digit > kLastSafeDigit)) {
+        number->m_overflow = true;
+    }
+    number->m_value = value * Base + digit;
+}
+
+// The accumulators of int, short and char fields, and their twins for 64-bit
+// fields. Both accumulate 64 bits: the finishing rules of the narrow targets
+// look at the whole magnitude.
+inline void SecDecodeNumberHex(SecNumber* number, unsigned digit) { AccumulateDigit<16>(number, digit); }
+inline void SecDecodeNumberOctal(SecNumber* number, unsigned digit) { AccumulateDigit<8>(number, digit); }
+inline void SecDecodeNumberDecimal(SecNumber* number, unsigned digit) { AccumulateDigit<10>(number, digit); }
+inline void SecDecodeNumber64Hex(SecNumber* number, unsigned digit) { AccumulateDigit<16>(number, digit); }
+inline void SecDecodeNumber64Octal(SecNumber* number, unsigned digit) { AccumulateDigit<8>(number, digit); }
+inline void SecDecodeNumber64Decimal(SecNumber* number, unsigned digit) { AccumulateDigit<10>(number, digit); }
+
+// Digit values of the bytes 0-9, a-f and A-F; every other byte is kNotADigit.
+constexpr uint8_t kNotADigit = 0xFF;
+
+constexpr std::array<uint8_t, 256> MakeDigitValues()
+{
+    std::array<uint8_t, 256> values{};
+    for (auto& value : values) {
+        value = kNotADigit;
+    }
+    for (unsigned digit = 0; digit < 10; ++digit) {
+        values['0' + digit] = static_cast<uint8_t>(digit);
+    }
+    for (unsigned digit = 0; digit < 6; ++digit) {
+        values['a' + digit] = static_cast<uint8_t>(10 + digit);
+        values['A' + digit] = static_cast<uint8_t>(10 + digit);
+    }
+    return values;
+}
+
+constexpr std::array<uint8_t, 256> kDigitValues = MakeDigitValues();
+
+// The digit value of a character; kNotADigit for the end markers too.
+inline unsigned DigitValue(int ch)
+{
+    return static_cast<unsigned>(ch) < kDigitValues.size() ? kDigitValues[static_cast<size_t>(ch)] : kNotADigit;
+}
+
+// Accumulates the digits of one base from the current character on, straight
+// from the text, and gives the first character that is none (as Next() would).
+template <unsigned Base, void (*Accumulate)(SecNumber*, unsigned)>
+inline int AccumulateDigits(FieldCursor& cursor, SecNumber* number)
+{
+    size_t length = 0;
+    const unsigned char* text = cursor.Window(&length);
+    size_t taken = 0;
+    for (; taken < length; ++taken) {
+        const unsigned digit = kDigitValues[text[taken]];
+        if (digit >= Base) {
+            break;
+        }
+        Accumulate(number, digit);
+    }
+    return cursor.TakeRun(taken);
+}
+
+// Reads the sign, the prefix and the digits of an integer field into number.
+// False when the field fails: no digit, or a sign or prefix the width has no
+// room for.
+bool SecInputNumberDigital(ScanState& state, const SecScanSpec& spec, SecNumber* number)
+{
+    constexpr long long kPrefixWidth = 3;  // "0x" and at least one digit
+    const unsigned char conversion = spec.m_conversion;
+    FieldCursor cursor(state, spec, kUnboundedWidth);
+    int ch = cursor.m_position.m_lastChar;
+    if (ch == '+' || ch == '-') {
+        number->m_negative = ch == '-';
+        if (cursor.m_widthLeft == 1) {
+            return false;
+        }
+        ch = cursor.Next();
+    }
+    unsigned base = 10;
+    if (conversion == 'o') {
+        base = 8;
+    } else if (conversion == 'x' || conversion == 'p') {
+        base = 16;
+    }
+    if ((conversion == 'x' || conversion == 'i') && ch == '0' && cursor.m_widthLeft > 1) {
+        const int afterZero = ReadChar(cursor.m_position);
+        if (afterZero == 'x' || afterZero == 'X') {
+            if (cursor.m_widthLeft < kPrefixWidth) {
+                return false;
+            }
+            cursor.m_widthLeft -= 2;
+            ch = ReadChar(cursor.m_position);
+            base = 16;
+        } else {
+            // The 0 is the field's first digit; for i it selects octal.
+            PushBack(cursor.m_position, afterZero);
+            if (conversion == 'i') {
+                base = 8;
+            }
+        }
+    }
+    if (DigitValue(ch) >= base) {
+        PushBack(cursor.m_position, ch);
+        return false;
+    }
+    // The digits accumulate in a local copy, kept in registers.
+    SecNumber accumulated = *number;
+    const bool is64Bit = spec.m_is64Bit;
+    switch (base) {
+    case 16:
+        ch = is64Bit ? AccumulateDigits<16, SecDecodeNumber64Hex>(cursor, &accumulated)
+                     : AccumulateDigits<16, SecDecodeNumberHex>(cursor, &accumulated);
+        break;
+    case 8:
+        ch = is64Bit ? AccumulateDigits<8, SecDecodeNumber64Octal>(cursor, &accumulated)
+                     : AccumulateDigits<8, SecDecodeNumberOctal>(cursor, &accumulated);
+        break;
+    default:
+        ch = is64Bit ? AccumulateDigits<10, SecDecodeNumber64Decimal>(cursor, &accumulated)
+                     : AccumulateDigits<10, SecDecodeNumberDecimal>(cursor, &accumulated);
+        break;
+    }
+    *number = accumulated;
+    PushBack(cursor.m_position, ch);
+    return true;
+}
+
+// Finishing of 64-bit targets; signed means d or i.
+//   signed,   not negative: overflow or value >= 2^63: INT64_MAX;  else value
+//   signed,   negative:     overflow or value >  2^63: INT64_MIN;  else -value
+//   unsigned, not negative: overflow: UINT64_MAX;                  else value
+//   unsigned, negative:     overflow: UINT64_MAX;                  else -value
+uint64_t SecFinishNumber64(const SecNumber& number, bool isSigned)
+{
+    const uint64_t value = number.m_value;
+    if (isSigned) {
+        if (!number.m_negative) {
+            return (number.m_overflow || value >= kSignBit64) ? kInt64Max : value;
+        }
+        return (number.m_overflow || value > kSignBit64) ? kSignBit64 : 0 - value;
+    }
+    if (number.m_overflow) {
+        return kAllOnes;
+    }
+    return number.m_negative ? 0 - value : value;
+}
+
+// Finishing of int, short and char targets; the store keeps the low bits.
+//   signed,   not negative: overflow or value >= 2^63: all ones;   else value
+//   signed,   negative:     overflow or value >  2^63: 0;          else -value
+//   unsigned, not negative: overflow: all ones;                    else value
+//   unsigned, negative:     overflow: all ones; int and value > 2^32: all ones;
+//                           else -value
+uint64_t SecFinishNumber(const SecNumber& number, bool isSigned, bool isIntTarget)
+{
+    const uint64_t value = number.m_value;
+    if (isSigned) {
+        if (!number.m_negative) {
+            return (number.m_overflow || value >= kSignBit64) ? kAllOnes : value;
+        }
+        return (number.m_overflow || value > kSignBit64) ? 0 : 0 - value;
+    }
+    if (number.m_overflow) {
+        return kAllOnes;
+    }
+    if (!number.m_negative) {
+        return value;
+    }
+    return (isIntTarget && value > k2Pow32) ? kAllOnes : 0 - value;
+}
+
+// d, i, o, u, x and p.
+FieldResult InputInteger(ScanState& state, const SecScanSpec& spec)
+{
+    SecNumber number{};
+    if (!SecInputNumberDigital(state, spec, &number)) {
+        return FieldResult::kStop;
+    }
+    void* dest = nullptr;
+    const FieldResult taken = TakeDest(state, spec, &dest);
+    if (taken != FieldResult::kAssigned) {
+        return taken;
+    }
+    const unsigned char conversion = spec.m_conversion;
+    const bool isSigned = conversion == 'd' || conversion == 'i';
+    if (conversion == 'p') {
+        // A pointer destination takes a whole pointer-sized value.
+        const auto address = static_cast<uintptr_t>(SecFinishNumber64(number, false));
+        std::memcpy(dest, &address, sizeof address);
+    } else if (spec.m_is64Bit) {
+        StoreInteger(dest, SecFinishNumber64(number, isSigned), sizeof(uint64_t));
+    } else {
+        const size_t bytes = IntegerBytes(spec.m_storageWidth, false);
+        StoreInteger(dest, SecFinishNumber(number, isSigned, bytes == sizeof(uint32_t)), bytes);
+    }
+    return FieldResult::kAssigned;
+}
+
+// ---- floating fields ----
+
+// Replaces a full floating-text buffer by a heap buffer of twice its capacity
+// plus one; false when it may not or cannot grow.
+bool GrowFloatText(FloatText* text)
+{
+    if (text->m_capacity * 2 >= kFloatGrowLimit) {
+        return false;
+    }
+    const size_t capacity = text->m_capacity * 2 + 1;
+    auto* grown = static_cast<char*>(std::malloc(capacity));
+    if (grown == nullptr) {
+        return false;
+    }
+    (void)memcpy_s(grown, capacity, text->m_text, text->m_length);
+    (void)memset_s(text->m_text, text->m_capacity, 0, text->m_capacity);
+    std::free(text->m_heap);
+    text->m_text = grown;
+    text->m_heap = grown;
+    text->m_capacity = capacity;
+    return true;
+}
+
+// Appends one character to the floating text, keeping room for the terminator.
+inline bool SecUpdateFloatString(FloatText* text, char ch)
+{
+    if (text->m_length + 1 >= text->m_capacity && !GrowFloatText(text)) {
+        return false;
+    }
+    text->m_text[text->m_length++] = ch;
+    if (text->m_heap == nullptr && text->m_length >= text->m_frameUsed) {
+        text->m_frameUsed = text->m_length + 1;
+    }
+    return true;
+}
+
+// Collects the text of a floating field: digits, a fraction, and after at
+// least one digit an exponent. Every character read uses one of the width; a
+// '+' is dropped, 'E' is kept as 'e'. False when no digit was collected or the
+// text cannot grow.
+bool CollectFloatText(ScanState& state, const SecScanSpec& spec)
+{
+    FloatText* text = &state.m_float;
+    text->m_length = 0;
+    FieldCursor cursor(state, spec, kUnboundedWidth);
+    int ch = cursor.m_position.m_lastChar;
+    bool grew = true;
+    if (ch == '+' || ch == '-') {
+        if (ch == '-') {
+            grew = SecUpdateFloatString(text, '-');
+        }
+        ch = cursor.Next();
+    }
+    size_t digits = 0;
+    for (; grew && IsDecimalDigit(ch); ch = cursor.Next()) {
+        grew = SecUpdateFloatString(text, static_cast<char>(ch));
+        ++digits;
+    }
+    if (grew && ch == '.') {
+        grew = SecUpdateFloatString(text, '.');
+        for (ch = cursor.Next(); grew && IsDecimalDigit(ch); ch = cursor.Next()) {
+            grew = SecUpdateFloatString(text, static_cast<char>(ch));
+            ++digits;
+        }
+    }
+    if (grew && digits > 0 && (ch == 'e' || ch == 'E')) {
+        grew = SecUpdateFloatString(text, 'e');
+        ch = cursor.Next();
+        if (grew && (ch == '+' || ch == '-')) {
+            if (ch == '-') {
+                grew = SecUpdateFloatString(text, '-');
+            }
+            ch = cursor.Next();
+        }
+        for (; grew && IsDecimalDigit(ch); ch = cursor.Next()) {
+            grew = SecUpdateFloatString(text, static_cast<char>(ch));
+        }
+    }
+    if (!grew) {
+        return false;
+    }
+    PushBack(cursor.m_position, ch);
+    text->m_text[text->m_length] = '\0';
+    return digits > 0;
+}
+
+// e, f and g: the collected text goes to the platform's conversion.
+FieldResult InputFloat(ScanState& state, const SecScanSpec& spec)
+{
+    if (!CollectFloatText(state, spec)) {
+        return FieldResult::kStop;
+    }
+    void* dest = nullptr;
+    const FieldResult taken = TakeDest(state, spec, &dest);
+    if (taken != FieldResult::kAssigned) {
+        return taken;
+    }
+    const char* text = state.m_float.m_text;
+    if (spec.m_storageWidth == kStorageLongLong) {
+        const long double value = std::strtold(text, nullptr);
+        std::memcpy(dest, &value, sizeof value);
+    } else if (spec.m_storageWidth == kStorageLong) {
+        const double value = std::strtod(text, nullptr);
+        std::memcpy(dest, &value, sizeof value);
+    } else {
+        const auto value = static_cast<float>(std::strtod(text, nullptr));
+        std::memcpy(dest, &value, sizeof value);
+    }
+    return FieldResult::kAssigned;
+}
+
+// ---- %n ----
+
+FieldResult InputConsumedCount(ScanState& state, const SecScanSpec& spec)
+{
+    void* dest = nullptr;
+    const FieldResult taken = TakeDest(state, spec, &dest);
+    if (taken != FieldResult::kAssigned) {
+        return taken;
+    }
+    const auto consumed = static_cast<uint64_t>(SecConsumedCount(&state.m_position.m_source));
+    StoreInteger(dest, consumed, IntegerBytes(spec.m_storageWidth, spec.m_is64Bit));
+    return FieldResult::kProcessed;
+}
+
+}  // namespace
+
+int SecScanFormat(SecStringSource* source, const char* format, va_list* args)
+{
+    char floatFrame[kFloatFrameSize];
+    ScanState state{{*source, 0}, args, {floatFrame, kFloatFrameSize, 0, nullptr, 0}};
+    int assigned = 0;
+    int processed = 0;
+    bool failed = false;  // a format error or a null destination
+    const auto* fmt = reinterpret_cast<const unsigned char*>(format);
+    while (*fmt != '\0') {
+        if (IsSpace(*fmt)) {
+            int ch = ReadChar(state.m_position);
+            while (IsSpace(ch)) {
+                ch = ReadChar(state.m_position);
+            }
+            if (ch == kSecEndOfInput) {
+                break;
+            }
+            PushBack(state.m_position, ch);
+            while (IsSpace(*fmt)) {
+                ++fmt;
+            }
+            continue;
+        }
+        if (*fmt != '%') {
+            const int ch = ReadChar(state.m_position);
+            if (ch != *fmt) {
+                PushBack(state.m_position, ch);
+                break;
+            }
+            ++fmt;
+            continue;
+        }
+        SecScanSpec spec;
+        const unsigned char* next = SecDecodeScanFlag(fmt + 1, &spec);
+        if (next == nullptr) {
+            failed = true;
+            break;
+        }
+        if (spec.m_widthGiven && spec.m_width == 0) {
+            break;
+        }
+        const unsigned char conversion = spec.m_conversion;
+        if (conversion != 'n') {
+            int ch = ReadChar(state.m_position);
+            if (conversion != 'c' && conversion != '[' && conversion != '{') {
+                while (IsSpace(ch)) {
+                    ch = ReadChar(state.m_position);
+                }
+            }
+            if (ch == kSecEndOfInput) {
+                break;
+            }
+        }
+        FieldResult result = FieldResult::kStop;
+        switch (conversion) {
+        case 'c':
+        case 's':
+        case '[':
+        case '{':
+            result = InputCharacters(state, spec, &next);
+            break;
+        case 'd':
+        case 'i':
+        case 'o':
+        case 'u':
+        case 'x':
+        case 'p':
+            result = InputInteger(state, spec);
+            break;
+        case 'e':
+        case 'f':
+        case 'g':
+            result = InputFloat(state, spec);
+            break;
+        case 'n':
+            result = InputConsumedCount(state, spec);
+            break;
+        default:
+            // No conversion: the letter matches itself (so %% matches '%').
+            if (state.m_position.m_lastChar == spec.m_letter) {
+                fmt = next;
+                continue;
+            }
+            PushBack(state.m_position, state.m_position.m_lastChar);
+            result = FieldResult::kError;
+            break;
+        }
+        if (result == FieldResult::kStop) {
+            break;
+        }
+        if (result == FieldResult::kError) {
+            failed = true;
+            break;
+        }
+        if (result == FieldResult::kAssigned) {
+            ++assigned;
+        }
+        ++processed;
+        if (state.m_position.m_lastChar == kSecEndOfInput && !(next[0] == '%' && next[1] == 'n')) {
+            break;
+        }
+        fmt = next;
+    }
+
+    *source = state.m_position.m_source;
+
+    // Floating text holds the caller's digits: wipe it before leaving. Bytes of
+    // the frame area that no field wrote hold nothing to wipe.
+    int wiped = SEC_OK;
+    if (state.m_float.m_frameUsed > 0) {
+        wiped = memset_s(floatFrame, kFloatFrameSize, 0, state.m_float.m_frameUsed);
+    }
+    if (state.m_float.m_heap != nullptr) {
+        if (memset_s(state.m_float.m_heap, state.m_float.m_capacity, 0, state.m_float.m_capacity) != SEC_OK) {
+            wiped = SEC_ERANGE;
+        }
+        std::free(state.m_float.m_heap);
+    }
+    if (wiped != SEC_OK) {
+        return 0;
+    }
+    if (state.m_position.m_lastChar == kSecEndOfInput) {
+        return (assigned == 0 && processed == 0) ? -1 : assigned;
+    }
+    return failed ? -2 : assigned;
+}
+
+}  // namespace bounds_checked::detail
+
+extern "C" SEC_API int SecInputS(SecStringSource* source, const char* format, va_list args)
+{
+    va_list argList;
+    va_copy(argList, args);
+    const int result = bounds_checked::detail::SecScanFormat(source, format, &argList);
+    va_end(argList);
+    return result;
+}

@@ -1,0 +1,182 @@
+// The formatted-output entry points against the platform's snprintf over every
+// combination of flags, widths, precisions and size prefixes the C standard
+// defines for d, i, u, o, x, X, c, s and p, with boundary values and with
+// destination sizes that fit the text, miss its NUL, or cut it in half. Each
+// entry point's result and kept text follow from the platform's full text.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tests/support/FormatEntry.h"
+#include "tests/support/GuardedDest.h"
+
+namespace {
+
+using test_support::FormatEntry;
+using test_support::GuardedDest;
+
+constexpr size_t kReportedMismatches = 20;
+
+class PrintfSweep {
+public:
+    ~PrintfSweep()
+    {
+        if (mMismatches > kReportedMismatches) {
+            ADD_FAILURE() << mMismatches - kReportedMismatches << " more mismatches";
+        }
+    }
+
+    // Formats once with the platform, then checks every entry point at the
+    // destination sizes around the text's length.
+    template <typename... Args>
+    void Check(const std::string& format, Args... args)
+    {
+        char platform[256];
+        const int length = snprintf(platform, sizeof(platform), format.c_str(), args...);
+        ASSERT_TRUE(length >= 0 && static_cast<size_t>(length) < sizeof(platform)) << format;
+        const std::string full(platform, static_cast<size_t>(length));
+        const size_t fullLength = full.size();
+        for (size_t destSize : {fullLength + 1, fullLength, fullLength / 2 + 1}) {
+            if (destSize == 0) {
+                continue;
+            }
+            for (FormatEntry entry : test_support::kAllFormatEntries) {
+                CheckEntry(entry, destSize, destSize - 1, format, full, args...);
+                if (entry == FormatEntry::kSnprintf) {
+                    CheckEntry(entry, destSize, destSize, format, full, args...);
+                }
+            }
+        }
+    }
+
+private:
+    template <typename... Args>
+    void CheckEntry(FormatEntry entry, size_t destSize, size_t count, const std::string& format,
+                    const std::string& full, Args... args)
+    {
+        GuardedDest dest(destSize);
+        const int result = test_support::CallFormatEntry(entry, dest.Data(), destSize, count, format.c_str(), args...);
+        const test_support::FormatOutcome expected =
+            test_support::ExpectedFormatOutcome(entry, destSize, count, full.size());
+        std::string problems = test_support::CompareFormatOutcome(expected, result, dest.Data(), destSize, full);
+        if (!dest.GuardsIntact()) {
+            problems += " wrote outside the destination";
+        }
+        if (!problems.empty() && ++mMismatches <= kReportedMismatches) {
+            ADD_FAILURE() << test_support::FormatEntryName(entry) << " \"" << format << "\" destSize " << destSize
+                          << " count " << count << ": " << problems;
+        }
+    }
+
+    size_t mMismatches = 0;
+};
+
+// Every subset of the given flag characters, each in the order given.
+std::vector<std::string> FlagSets(const std::string& flags)
+{
+    std::vector<std::string> sets;
+    for (unsigned mask = 0; mask < (1u << flags.size()); ++mask) {
+        std::string set;
+        for (size_t i = 0; i < flags.size(); ++i) {
+            if ((mask & (1u << i)) != 0) {
+                set += flags[i];
+            }
+        }
+        sets.push_back(set);
+    }
+    return sets;
+}
+
+const char* const kWidths[] = {"", "1", "6", "24"};
+
+struct SizePrefix {
+    const char* prefix;
+    bool is64Bit;
+};
+
+constexpr SizePrefix kSizePrefixes[] = {
+    {"", false}, {"hh", false}, {"h", false}, {"l", true}, {"ll", true}, {"z", true}, {"j", true}, {"t", true},
+};
+
+// Boundary values of each size; the narrower sizes are passed as int.
+constexpr int kIntValues[] = {0,   1,     -1,     127,   128,       -128,      -129,      255,
+                              256, 32767, -32768, 65535, 65536,     INT32_MAX, INT32_MIN, -2147483647};
+constexpr long long kInt64Values[] = {0,         1,         -1,           INT32_MAX + 1LL, INT32_MIN - 1LL,
+                                      UINT32_MAX, INT64_MAX, INT64_MIN, INT64_MIN + 1};
+
+TEST(BoundsCheckedPrintfSweepTest, IntegerConversionsMatchThePlatform)
+{
+    const std::vector<std::string> flagSets = FlagSets("-+ #0");
+    const char* const precisions[] = {"", ".", ".0", ".1", ".7", ".30"};
+    PrintfSweep sweep;
+    for (const char conversion : std::string("diuoxX")) {
+        for (const SizePrefix& size : kSizePrefixes) {
+            for (const std::string& flags : flagSets) {
+                for (const char* width : kWidths) {
+                    for (const char* precision : precisions) {
+                        const std::string format =
+                            "<%" + flags + width + precision + size.prefix + std::string(1, conversion) + ">";
+                        if (size.is64Bit) {
+                            for (long long value : kInt64Values) {
+                                sweep.Check(format, value);
+                            }
+                        } else {
+                            for (int value : kIntValues) {
+                                sweep.Check(format, value);
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(BoundsCheckedPrintfSweepTest, CharConversionsMatchThePlatform)
+{
+    PrintfSweep sweep;
+    for (const std::string& flags : FlagSets("-+ ")) {
+        for (const char* width : kWidths) {
+            const std::string format = "<%" + flags + width + "c>";
+            for (int value : {int{'a'}, int{'Z'}, 0, 0xFF, 0x141}) {
+                sweep.Check(format, value);
+            }
+        }
+    }
+}
+
+TEST(BoundsCheckedPrintfSweepTest, StringConversionsMatchThePlatform)
+{
+    const char* const precisions[] = {"", ".", ".0", ".1", ".4", ".40"};
+    const char* const values[] = {"", "a", "camera", "a text of thirty-one characters"};
+    PrintfSweep sweep;
+    for (const std::string& flags : FlagSets("-+ ")) {
+        for (const char* width : kWidths) {
+            for (const char* precision : precisions) {
+                const std::string format = "<%" + flags + width + precision + "s>";
+                for (const char* value : values) {
+                    sweep.Check(format, value);
+                }
+            }
+        }
+    }
+}
+
+TEST(BoundsCheckedPrintfSweepTest, PointerConversionsMatchThePlatform)
+{
+    const uintptr_t values[] = {0, 1, 0x1000, 0xDEADBEEF, 0x7FFFFFFFFFFF, UINTPTR_MAX};
+    PrintfSweep sweep;
+    for (const std::string& flags : FlagSets("-")) {
+        for (const char* width : kWidths) {
+            const std::string format = "<%" + flags + width + "p>";
+            for (uintptr_t value : values) {
+                sweep.Check(format, reinterpret_cast<void*>(value));
+            }
+        }
+    }
+}
+
+}  // namespace
