@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "tests/support/AllocationCounter.h"
+
 #include <cstring>
 
 #include "host_standin/FaceHost.h"
@@ -172,6 +174,22 @@ TEST_F(Smoothing, NegativeSmoothedValuesGiveZero)
     EXPECT_EQ(out.left, 0u);
     EXPECT_EQ(out.width, 0u);
     EXPECT_EQ(out.height, 8u);
+}
+
+// A new face whose history node cannot be allocated passes through unchanged
+// and stays new; no exception reaches the host and the next sighting records it.
+TEST_F(Smoothing, RefusedHistoryNodeLeavesTheFaceNew)
+{
+    QxFDRectangle out{};
+    {
+        test_support::AllocationFailure failure;
+        out = Update(kSteadyBox, 1, 1.0f);
+        EXPECT_GT(failure.Refused(), 0u);
+    }
+    ExpectGeometry(out, kSteadyBox);
+    EXPECT_TRUE(m_manager.GetFaceROIHistory().empty());
+    Update(kSteadyBox, 2, 1.0f);
+    EXPECT_EQ(Entry().delay, 0);
 }
 
 TEST_F(Smoothing, FailedCopyIsLoggedAndNullArgumentsDoNothing)
