@@ -31,11 +31,13 @@ void CamxLog::Clear()
 
 void CamX::Log::LogSystem(uint32_t group, const char* pLevel, int value, const char* pFormat, ...)
 {
-    char text[1024];
-    va_list args;
-    va_start(args, pFormat);
-    std::vsnprintf(text, sizeof(text), pFormat != nullptr ? pFormat : "", args);
-    va_end(args);
+    char text[1024] = "";
+    if (pFormat != nullptr) {
+        va_list args;
+        va_start(args, pFormat);
+        std::vsnprintf(text, sizeof(text), pFormat, args);
+        va_end(args);
+    }
     std::lock_guard<std::mutex> lock(host_standin::g_mutex);
     host_standin::g_lines.push_back(
         host_standin::CamxLogLine{group, pLevel != nullptr ? pLevel : "", value, text});

@@ -20,6 +20,7 @@ std::atomic<bool> g_cameraFlag{false};
 std::atomic<int> g_sceneMode{0};
 std::mutex g_hookMutex;
 std::function<void()> g_cameraFlagHook;
+std::atomic<bool> g_hasCameraFlagHook{false};
 
 void FillCustomEntry(CamxCustomEntry* pTable)
 {
@@ -84,6 +85,7 @@ void Capability::SetSceneMode(int sceneMode)
 void Capability::SetCameraFlagHook(std::function<void()> hook)
 {
     std::lock_guard<std::mutex> lock(g_hookMutex);
+    g_hasCameraFlagHook = static_cast<bool>(hook);
     g_cameraFlagHook = std::move(hook);
 }
 
@@ -107,13 +109,15 @@ NIMBCapability* NIMBCapability::GetInstance()
 
 bool NIMBCapability::GetTaviqCameraFlag() const
 {
-    std::function<void()> hook;
-    {
-        std::lock_guard<std::mutex> lock(host_standin::g_hookMutex);
-        hook = host_standin::g_cameraFlagHook;
-    }
-    if (hook) {
-        hook();
+    if (host_standin::g_hasCameraFlagHook.load()) {
+        std::function<void()> hook;
+        {
+            std::lock_guard<std::mutex> lock(host_standin::g_hookMutex);
+            hook = host_standin::g_cameraFlagHook;
+        }
+        if (hook) {
+            hook();
+        }
     }
     return host_standin::g_cameraFlag.load();
 }

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <mutex>
+#include <new>
 
 namespace host_standin {
 
@@ -17,26 +18,36 @@ std::vector<LogLine>* g_lines = nullptr;
 void CaptureLogger(const struct __android_logger_data* pData, const char* pMessage)
 {
     std::lock_guard<std::mutex> lock(g_mutex);
-    if (g_lines != nullptr) {
+    if (g_lines == nullptr) {
+        return;
+    }
+    // liblog calls this under its own lock: nothing may escape, not even a
+    // failed allocation (the line is then lost).
+    try {
         g_lines->push_back(LogLine{pData->priority, pData->tag != nullptr ? pData->tag : "",
                                    pMessage != nullptr ? pMessage : ""});
+    } catch (const std::bad_alloc&) {
     }
 }
 
 }  // namespace
 
+// liblog holds its own lock while it calls the logger, so the logger is swapped
+// outside g_mutex to keep one lock order (liblog's, then ours).
 LogCapture::LogCapture()
 {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    g_lines = new std::vector<LogLine>();
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        g_lines = new std::vector<LogLine>();
+    }
     __android_log_set_logger(&CaptureLogger);
     __android_log_set_minimum_priority(ANDROID_LOG_VERBOSE);
 }
 
 LogCapture::~LogCapture()
 {
-    std::lock_guard<std::mutex> lock(g_mutex);
     __android_log_set_logger(&__android_log_stderr_logger);
+    std::lock_guard<std::mutex> lock(g_mutex);
     delete g_lines;
     g_lines = nullptr;
 }

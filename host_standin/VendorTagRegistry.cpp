@@ -16,14 +16,18 @@ VendorTagRegistry& VendorTagRegistry::Instance()
 
 uint32_t VendorTagRegistry::Id(const std::string& section, const std::string& name)
 {
+    return IdOf(KeyView(section, name));
+}
+
+uint32_t VendorTagRegistry::IdOf(const KeyView& key)
+{
     std::lock_guard<std::mutex> lock(m_mutex);
-    auto key = std::make_pair(section, name);
     auto found = m_ids.find(key);
     if (found != m_ids.end()) {
         return found->second;
     }
     const uint32_t id = kFirstVendorTagId + static_cast<uint32_t>(m_ids.size());
-    m_ids.emplace(std::move(key), id);
+    m_ids.emplace(Key(key.first, key.second), id);
     return id;
 }
 
@@ -49,14 +53,15 @@ int VendorTagRegistry::LookupVendorTag(const char* pSectionName, const char* pTa
     if (pSectionName == nullptr || pTagName == nullptr || pTagId == nullptr) {
         return -1;
     }
+    const KeyView key(pSectionName, pTagName);
     {
         std::lock_guard<std::mutex> lock(registry.m_mutex);
         ++registry.m_lookups;
-        if (registry.m_allFail || registry.m_failing.count(std::make_pair(pSectionName, pTagName)) != 0) {
+        if (registry.m_allFail || registry.m_failing.count(key) != 0) {
             return -1;
         }
     }
-    *pTagId = registry.Id(pSectionName, pTagName);
+    *pTagId = registry.IdOf(key);
     return 0;
 }
 

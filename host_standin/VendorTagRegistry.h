@@ -12,6 +12,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace host_standin {
@@ -37,9 +38,26 @@ public:
 private:
     VendorTagRegistry() = default;
 
+    using Key = std::pair<std::string, std::string>;
+    using KeyView = std::pair<std::string_view, std::string_view>;
+    // Orders keys and views of keys alike, so that a lookup by the host's C
+    // strings builds no strings (and allocates nothing once the pair is known).
+    struct KeyLess {
+        using is_transparent = void;
+        static KeyView View(const Key& key) { return KeyView(key.first, key.second); }
+        static KeyView View(const KeyView& key) { return key; }
+        template <typename A, typename B>
+        bool operator()(const A& a, const B& b) const
+        {
+            return View(a) < View(b);
+        }
+    };
+
+    uint32_t IdOf(const KeyView& key);
+
     mutable std::mutex m_mutex;
-    std::map<std::pair<std::string, std::string>, uint32_t> m_ids;
-    std::set<std::pair<std::string, std::string>> m_failing;
+    std::map<Key, uint32_t, KeyLess> m_ids;
+    std::set<Key, KeyLess> m_failing;
     bool m_allFail = false;
     uint64_t m_lookups = 0;
 };

@@ -7,6 +7,7 @@
 #include "host_standin/LogCapture.h"
 #include "platform_adapter/PlatformAdapter.h"
 #include "platform_adapter/utils/image_buffer/ImageBufferUtils.h"
+#include "tests/support/AllocationCounter.h"
 #include "tests/support/TraceCapture.h"
 
 namespace {
@@ -92,6 +93,21 @@ TEST_F(CommonUtilsTest, UnInitializeDropsTheEntryButNotAHeldReference)
     held.reset();
     EXPECT_TRUE(watch.expired());
     EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST_F(CommonUtilsTest, LookupThatFindsItsUtilityAllocatesNothing)
+{
+    uint64_t size = 1000;
+    uint32_t reduce = 1;
+    uint32_t keep = 1;
+    ImageBufferSizeParams params{&reduce, &size, &keep};
+    registry.Execute(&params, UTILS_TYPE_IMAGE_BUFFER, 0, 0x35);
+    registry.GetIUtils(UTILS_TYPE_IMAGE_BUFFER);
+    test_support::AllocationCounter allocations;
+    registry.Execute(&params, UTILS_TYPE_IMAGE_BUFFER, 0, 0x35);
+    registry.Execute(&params, UTILS_TYPE_IMAGE_BUFFER, 0);
+    registry.GetIUtils(UTILS_TYPE_IMAGE_BUFFER, 0x35);
+    EXPECT_EQ(allocations.Count(), 0u);
 }
 
 TEST_F(CommonUtilsTest, CreateIUtilsStoresNothing)
@@ -220,6 +236,33 @@ TEST_F(CommonUtilsTest, PerTypeExecuteIsNotTraced)
     registry.Execute(nullptr, UTILS_TYPE_IMAGE_BUFFER, 1);
     EXPECT_TRUE(BegunOnThisThread().empty());
     EXPECT_EQ(EndedOnThisThread(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The registry's own allocations (map nodes, the utility object) may fail; the
+// host then gets no utility, never an exception.
+TEST(CommonUtilsAllocationFailure, LookupOrCreateReportsAndReturnsEmpty)
+{
+    CommonUtils& registry = *CommonUtils::GetInstance();
+    for (size_t successes : {0u, 1u, 2u}) {
+        SCOPED_TRACE(successes);
+        const unsigned long key = 0x900 + successes;
+        std::shared_ptr<QxNimb::Platform::Utils::UtilsBase> utils;
+        size_t refused = 0;
+        {
+            test_support::AllocationFailure failure(successes);
+            utils = registry.GetIUtils(UTILS_TYPE_IMAGE_BUFFER, key);
+            refused = failure.Refused();
+        }
+        ASSERT_NE(refused, 0u);
+        EXPECT_EQ(utils, nullptr);
+
+        registry.UnInitialize(UTILS_TYPE_IMAGE_BUFFER, key);
+        EXPECT_NE(registry.GetIUtils(UTILS_TYPE_IMAGE_BUFFER, key), nullptr) << "the registry stays usable";
+    }
 }
 
 }  // namespace

@@ -68,7 +68,11 @@ TEST(UtilsBaseFactory, EveryCallCreatesANewObjectWithTheClassName)
         const char* name;
     };
     const Row rows[] = {
+        {1, "JPEGUtils"},
+        {2, "FDUtils"},
+        {3, "EISUtils"},
         {4, "ImageBufferUtils"},
+        {6, "HWLIFEUtils"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

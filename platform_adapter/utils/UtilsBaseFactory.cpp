@@ -3,6 +3,10 @@
 #include <new>
 
 #include "platform_adapter/detail/Log.h"
+#include "platform_adapter/utils/JPEG/JPEGUtils.h"
+#include "platform_adapter/utils/eis/EISUtils.h"
+#include "platform_adapter/utils/face/FDUtils.h"
+#include "platform_adapter/utils/ife/HWLIFEUtils.h"
 #include "platform_adapter/utils/image_buffer/ImageBufferUtils.h"
 
 namespace QxNimb::Platform::Utils {
@@ -20,7 +24,11 @@ struct FactoryRow {
 
 // One row per valid type code; every other code is rejected.
 constexpr FactoryRow kFactoryTable[] = {
+    {UTILS_TYPE_JPEG,         [] { return std::shared_ptr<UtilsBase>(JPEGUtils::Create()); }},
+    {UTILS_TYPE_FD,           [] { return std::shared_ptr<UtilsBase>(FDUtils::Create()); }},
+    {UTILS_TYPE_EIS,          [] { return std::shared_ptr<UtilsBase>(EISUtils::Create()); }},
     {UTILS_TYPE_IMAGE_BUFFER, [] { return std::shared_ptr<UtilsBase>(ImageBufferUtils::Create()); }},
+    {UTILS_TYPE_HWL_IFE,      [] { return std::shared_ptr<UtilsBase>(HWLIFEUtils::Create()); }},
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 PA_PACKAGES_build="cmake ninja-build g++ clang libgtest-dev libgmock-dev libbenchmark-dev android-liblog-dev android-libcutils-dev"
 PA_PACKAGES_sanitizers="libclang-rt-14-dev"
 PA_PACKAGES_bench="valgrind"
+PA_PACKAGES_m32="g++-multilib"
 PA_PACKAGES_fuzz="clang libclang-rt-14-dev"
 
 pa_ensure_packages() {

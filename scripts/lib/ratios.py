@@ -2,7 +2,8 @@
 """Prints Google Benchmark results as ratios against the platform routine.
 
 Benchmarks are named "GROUP:IMPL/ARGS" (for example "memcpy:memcpy_s/4096/aligned");
-the implementation called "platform" is the baseline of its group and arguments.
+the implementation called "platform" (or "direct", for a direct call) is the
+baseline of its group and arguments.
 Each other implementation is printed with its time divided by the baseline's.
 """
 import json
@@ -30,9 +31,9 @@ def main(path):
     for key in order:
         group, args = key
         impls = times[key]
-        base = impls.get("platform")
+        base = impls.get("platform", impls.get("direct"))
         for impl, value in impls.items():
-            if impl == "platform":
+            if impl in ("platform", "direct"):
                 continue
             ratio = f"{value / base:7.3f}" if base else "      -"
             label = f"{group}/{args}" if args else group

@@ -8,11 +8,21 @@ namespace test_support {
 namespace {
 thread_local bool t_counting = false;
 thread_local size_t t_count = 0;
+thread_local bool t_failing = false;
+thread_local size_t t_successesLeft = 0;
+thread_local size_t t_refused = 0;
 
 void* Allocate(size_t size)
 {
     if (t_counting) {
         ++t_count;
+    }
+    if (t_failing) {
+        if (t_successesLeft == 0) {
+            ++t_refused;
+            throw std::bad_alloc();
+        }
+        --t_successesLeft;
     }
     void* block = std::malloc(size == 0 ? 1 : size);
     if (block == nullptr) {
@@ -36,6 +46,23 @@ AllocationCounter::~AllocationCounter()
 size_t AllocationCounter::Count() const
 {
     return t_count;
+}
+
+AllocationFailure::AllocationFailure(size_t successes)
+{
+    t_successesLeft = successes;
+    t_refused = 0;
+    t_failing = true;
+}
+
+AllocationFailure::~AllocationFailure()
+{
+    t_failing = false;
+}
+
+size_t AllocationFailure::Refused() const
+{
+    return t_refused;
 }
 
 }  // namespace test_support

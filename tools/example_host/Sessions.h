@@ -7,6 +7,10 @@
 namespace example_host {
 
 void RunImageBufferSession(QxNimb::Platform::Utils::CommonUtils& registry);
+void RunFaceSession(QxNimb::Platform::Utils::CommonUtils& registry);
+void RunJpegSession(QxNimb::Platform::Utils::CommonUtils& registry);
+void RunIfeSession(QxNimb::Platform::Utils::CommonUtils& registry);
+void RunEisSession(QxNimb::Platform::Utils::CommonUtils& registry);
 
 }  // namespace example_host
 

@@ -11,5 +11,9 @@ int main()
     QxNimb::Platform::Utils::CommonUtils* registry = adapter->GetCommonUtils();
     std::printf("PlatformAdapter %p, CommonUtils %p\n", static_cast<void*>(adapter), static_cast<void*>(registry));
     example_host::RunImageBufferSession(*registry);
+    example_host::RunFaceSession(*registry);
+    example_host::RunJpegSession(*registry);
+    example_host::RunIfeSession(*registry);
+    example_host::RunEisSession(*registry);
     return 0;
 }

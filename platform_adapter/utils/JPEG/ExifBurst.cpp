@@ -1,0 +1,53 @@
+// The autofocus burst MakerNote text (GETEXIFBurst, called by the host directly).
+#include <cstdint>
+#include <iterator>
+#include <string_view>
+
+#include "platform_adapter/utils/JPEG/JPEGUtils.h"
+#include "platform_adapter/utils/JPEG/detail/ExifText.h"
+#include "platform_adapter/utils/JPEG/detail/HostValue.h"
+#include "platform_adapter/utils/JPEG/detail/JPEGCommon.h"
+
+namespace QxNimb::Platform::Utils {
+
+namespace {
+
+// Four labelled lines: six 20-digit counters and eight 5-digit values at most.
+constexpr size_t kBurstTextSize = 256;
+using BurstText = detail::ExifText<kBurstTextSize>;
+
+// A label, its numbers in record order separated by one space, and a newline.
+template <typename T, size_t N>
+void AppendLine(BurstText& text, std::string_view label, const T (&values)[N])
+{
+    text.Append(label);
+    for (size_t i = 0; i < N; ++i) {
+        if (i != 0) {
+            text.Append(" ");
+        }
+        text.AppendDecimal(values[i]);
+    }
+    text.Append("\n");
+}
+
+}  // namespace
+
+void JPEGUtils::GETEXIFBurst(void*)
+{
+    const void* slot = ReadFreshTag("largoAfTag");
+    if (slot == nullptr) {
+        detail::LogCamxError("[ERROR]%s %s %s() get largoAfTag failed", "GETEXIFBurst");
+        return;
+    }
+    const LargoAfData data = detail::LoadAt<LargoAfData>(slot);
+    BurstText text;
+    AppendLine(text, "afTime: ", data.afTime);
+    AppendLine(text, "largoMoveStep: ", data.largoMoveStep);
+    AppendLine(text, "lenPos: ", data.lenPos);
+    AppendLine(text, "pdData: ", data.pdData);
+    // The MakerNote count has no terminating NUL.
+    WriteExifTag(ExifTagId::kAfModeMakerNote, EXIF_TYPE_UNDEFINED, kExifValueCopied,
+                 static_cast<uint32_t>(text.Length()), text.CStr());
+}
+
+}  // namespace QxNimb::Platform::Utils

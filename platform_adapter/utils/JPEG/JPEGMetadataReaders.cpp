@@ -1,0 +1,252 @@
+// The metadata readers and the host reads they share.
+//
+// A reader looks its vendor tag up on every call, but the id handed to getDataList
+// is the one the first call in the process formed (looked-up id OR the request
+// flag), kept in a function-local static per reader. Readers of standard Android
+// tags use fixed ids. An absent tag gives the reader's default without a message;
+// a present one is logged at INFO with the reader's message.
+#include <array>
+#include <cstring>
+#include <utility>
+
+#include "bounds_checked/bounds_checked.h"
+#include "platform_adapter/detail/Log.h"
+#include "platform_adapter/utils/JPEG/JPEGUtils.h"
+#include "platform_adapter/utils/JPEG/detail/HostValue.h"
+#include "platform_adapter/utils/JPEG/detail/JPEGCommon.h"
+
+namespace QxNimb::Platform::Utils {
+
+using detail::kJpegTag;
+using detail::SlotValue;
+namespace CachedTag = detail::CachedTag;
+
+namespace {
+
+constexpr uint32_t kMaxTagsPerRead = 3;
+
+// Readers of standard Android tags, after the cached rows.
+enum FixedReader : size_t {
+    kZoomRatio = CachedTag::kCount,
+    kFlashMode,
+    kControlAEMode,
+    kReaderCount,
+};
+
+struct ReaderRow {
+    const char* operation;  // the reader's name, the message's name argument
+    const char* tagName;    // vendor tag of the capture section; null for a fixed id
+    uint32_t fixedTagId;    // flagged Android tag id
+    const char* format;     // INFO message with the value; null when the reader has none
+};
+
+// Rows in CachedTag order, then the fixed-id readers.
+constexpr ReaderRow kReaders[] = {
+    {"GetTaviqCameraFlag",             "zrCamera2Flag",             0,          "%s<%d>: TaviqCameraFlag %d"},
+    {"GetCameraSceneMode",             "cameraSceneMode",           0,          "%s<%d>: CameraSceneMode %d"},
+    {"GetGPSEnableData",               "zrGpsDisabled",             0,          "%s<%d>: GetGPSEnableData %d"},
+    {"GetCustomExifBestMomentNumber",  "AICaptureBestMomentNumber", 0,          "%s<%d>: GetCustomExifBestMomentNumber %d"},
+    {"GetCustomExifWonderfulType",     "AICaptureWonderfulType",    0,          "%s<%d>: GetCustomExifWonderfulType %d"},
+    {"GetCustomExifFocalLength",       "exifFocusLength",           0,          "%s<%d>: GetCustomExifFocalLength %f"},
+    {"GetTaviqEV",                     "exposureCompValue",         0,          "%s<%d>: GetTaviqEV %f"},
+    {"GetBackControlAEMode",           "backControlAEMode",         0,          "%s<%d>: GetBackControlAEMode 0x%x"},
+    {"GetLightPaitingFlashState",      "lightPaintingFlashState",   0,          "%s<%d>: GetLightPaitingFlashState 0x%x"},
+    {"GetFrontFlashMode",              "frontFlashMode",            0,          "%s<%d>: GetFrontFlashMode 0x%x"},
+    {"GetSpecialFlashMode",            "specialFlashMode",          0,          "%s<%d>: GetSpecialFlashMode 0x%x"},
+    {"GetVaryApertureVal",             "AECApertureInfo",           0,          nullptr},
+    {"UpdatetEXIFGPSCoordinates",      "jpegGpsCoordinates",        0,          nullptr},
+    {"UpdatetEXIFGPSDateTimeStamp",    "jpegGpsTimestamp",          0,          nullptr},
+    {"GetZoomRatio",                   nullptr,                     0x0801002F, "%s<%d>: GetZoomRatio %f"},
+    {"GetFlashMode",                   nullptr,                     0x08040002, "%s<%d>: GetFlashMode %o"},
+    {"GetControlAEMode",               nullptr,                     0x08010003, "%s<%d>: GetControlAEMode %d"},
+};
+static_assert(std::size(kReaders) == kReaderCount, "one row per reader");
+
+// The id the first read of cached tag `Index` formed, for the life of the process.
+template <size_t Index>
+uint32_t FirstTagId(uint32_t lookedUpId)
+{
+    static const uint32_t tagId = lookedUpId | kRequestMetadataFlag;
+    return tagId;
+}
+
+using FirstTagIdFunc = uint32_t (*)(uint32_t);
+
+template <size_t... Index>
+constexpr std::array<FirstTagIdFunc, sizeof...(Index)> MakeFirstTagIds(std::index_sequence<Index...>)
+{
+    return {&FirstTagId<Index>...};
+}
+
+constexpr auto kFirstTagIds = MakeFirstTagIds(std::make_index_sequence<CachedTag::kCount>());
+
+// The reader's value from its data slot, logged when present.
+template <typename T, size_t Reader>
+std::optional<T> Reported(const void* slot)
+{
+    const std::optional<T> value = SlotValue<T>(slot);
+    if (value.has_value()) {
+        PA_LOGI(kJpegTag, kReaders[Reader].operation, kReaders[Reader].format, *value);
+    }
+    return value;
+}
+
+}  // namespace
+
+std::optional<uint32_t> JPEGUtils::LookupTagId(const char* pSectionName, const char* pTagName) const
+{
+    if (mCustomEntry.LookupVendorTag == nullptr) {
+        return std::nullopt;
+    }
+    uint32_t tagId = 0;
+    mCustomEntry.LookupVendorTag(pSectionName, pTagName, &tagId);
+    return tagId;
+}
+
+void JPEGUtils::ReadTags(const uint32_t* pTagIds, void** ppSlots, uint32_t count) const
+{
+    if (count > kMaxTagsPerRead) {
+        return;
+    }
+    uint32_t tagIds[kMaxTagsPerRead] = {};
+    uint64_t words[kMaxTagsPerRead] = {};
+    for (uint32_t i = 0; i < count; ++i) {
+        tagIds[i] = pTagIds[i];
+        ppSlots[i] = nullptr;
+    }
+    // Before initialisation, or with a host table that was never filled, every tag reads as absent.
+    if (getDataList && mCustomEntry.LookupVendorTag != nullptr) {
+        getDataList(tagIds, ppSlots, words, count, 0, 0);
+    }
+}
+
+const void* JPEGUtils::ReadTag(uint32_t tagId) const
+{
+    void* slot = nullptr;
+    ReadTags(&tagId, &slot, 1);
+    return slot;
+}
+
+const void* JPEGUtils::ReadCachedTag(size_t cachedTag) const
+{
+    if (cachedTag >= CachedTag::kCount) {
+        return nullptr;
+    }
+    const std::optional<uint32_t> lookedUpId = LookupTagId(detail::kCaptureSection, kReaders[cachedTag].tagName);
+    if (!lookedUpId.has_value()) {
+        return nullptr;
+    }
+    return ReadTag(kFirstTagIds[cachedTag](*lookedUpId));
+}
+
+const void* JPEGUtils::ReadFreshTag(const char* pTagName) const
+{
+    const std::optional<uint32_t> lookedUpId = LookupTagId(detail::kCaptureSection, pTagName);
+    if (!lookedUpId.has_value()) {
+        return nullptr;
+    }
+    return ReadTag(*lookedUpId | kRequestMetadataFlag);
+}
+
+bool JPEGUtils::GetTaviqCameraFlag()
+{
+    constexpr size_t kRow = CachedTag::kTaviqCameraFlag;
+    return Reported<uint8_t, kRow>(ReadCachedTag(kRow)).value_or(0) != 0;
+}
+
+int32_t JPEGUtils::GetCameraSceneMode()
+{
+    constexpr size_t kRow = CachedTag::kCameraSceneMode;
+    constexpr int32_t kNoSceneMode = -1;
+    return Reported<int32_t, kRow>(ReadCachedTag(kRow)).value_or(kNoSceneMode);
+}
+
+int32_t JPEGUtils::GetGPSEnableData()
+{
+    constexpr size_t kRow = CachedTag::kGpsEnableData;
+    return Reported<int32_t, kRow>(ReadCachedTag(kRow)).value_or(0);
+}
+
+uint8_t JPEGUtils::GetCustomExifBestMomentNumber()
+{
+    constexpr size_t kRow = CachedTag::kBestMomentNumber;
+    return Reported<uint8_t, kRow>(ReadCachedTag(kRow)).value_or(0);
+}
+
+uint8_t JPEGUtils::GetCustomExifWonderfulType()
+{
+    constexpr size_t kRow = CachedTag::kWonderfulType;
+    return Reported<uint8_t, kRow>(ReadCachedTag(kRow)).value_or(0);
+}
+
+float JPEGUtils::GetCustomExifFocalLength()
+{
+    constexpr size_t kRow = CachedTag::kCustomFocalLength;
+    return Reported<float, kRow>(ReadCachedTag(kRow)).value_or(0.0f);
+}
+
+float JPEGUtils::GetTaviqEV()
+{
+    constexpr size_t kRow = CachedTag::kTaviqEV;
+    // Moving the bias 0.05 away from zero lets a later truncation to one decimal round it.
+    constexpr double kRoundingBias = 0.05;
+    const float ev = Reported<float, kRow>(ReadCachedTag(kRow)).value_or(0.0f);
+    if (ev < 0.0f) {
+        return static_cast<float>(static_cast<double>(ev) - kRoundingBias);
+    }
+    if (ev > 0.0f) {
+        return static_cast<float>(static_cast<double>(ev) + kRoundingBias);
+    }
+    return ev;
+}
+
+int32_t JPEGUtils::GetBackControlAEMode()
+{
+    constexpr size_t kRow = CachedTag::kBackControlAEMode;
+    return Reported<int32_t, kRow>(ReadCachedTag(kRow)).value_or(0);
+}
+
+int32_t JPEGUtils::GetLightPaitingFlashState()
+{
+    constexpr size_t kRow = CachedTag::kLightPaintingFlashState;
+    return Reported<int32_t, kRow>(ReadCachedTag(kRow)).value_or(0);
+}
+
+int32_t JPEGUtils::GetFrontFlashMode()
+{
+    constexpr size_t kRow = CachedTag::kFrontFlashMode;
+    return Reported<int32_t, kRow>(ReadCachedTag(kRow)).value_or(0);
+}
+
+int32_t JPEGUtils::GetSpecialFlashMode()
+{
+    constexpr size_t kRow = CachedTag::kSpecialFlashMode;
+    return Reported<int32_t, kRow>(ReadCachedTag(kRow)).value_or(0);
+}
+
+float JPEGUtils::GetVaryApertureVal()
+{
+    // An absent tag leaves the source null: memcpy_s then clears the record and fails.
+    const void* slot = ReadCachedTag(CachedTag::kAECApertureInfo);
+    if (memcpy_s(&mAECApertureInfo, sizeof(mAECApertureInfo), slot, sizeof(mAECApertureInfo)) != SEC_OK) {
+        PA_LOGE(kJpegTag, "GetVaryApertureVal", "%s<%d>: memcpy_s failed!");
+    }
+    return mAECApertureInfo.apertureValue;
+}
+
+float JPEGUtils::GetZoomRatio()
+{
+    return Reported<float, kZoomRatio>(ReadTag(kReaders[kZoomRatio].fixedTagId)).value_or(0.0f);
+}
+
+int32_t JPEGUtils::GetFlashMode()
+{
+    return Reported<int32_t, kFlashMode>(ReadTag(kReaders[kFlashMode].fixedTagId)).value_or(0);
+}
+
+int32_t JPEGUtils::GetControlAEMode()
+{
+    return Reported<int32_t, kControlAEMode>(ReadTag(kReaders[kControlAEMode].fixedTagId)).value_or(0);
+}
+
+}  // namespace QxNimb::Platform::Utils

@@ -1,0 +1,136 @@
+// Completes the EXIF data of JPEG captures from the request's vendor metadata
+// (utility type code 1). The host runs one command per group of EXIF fields;
+// each corrects the values its record points at or writes EXIF tags through the
+// host's setEXIFTagInfo. Values come from the request metadata through the host's
+// getDataList, vendor tag ids through the host table's LookupVendorTag.
+//
+// Until InitializeCmd has stored both callables and the host filled the table,
+// every tag reads as absent and no tag is written.
+#ifndef PLATFORM_ADAPTER_UTILS_JPEG_JPEGUTILS_H
+#define PLATFORM_ADAPTER_UTILS_JPEG_JPEGUTILS_H
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform_adapter/Export.h"
+#include "platform_adapter/utils/JPEG/CamxDateTime.h"
+#include "platform_adapter/utils/JPEG/ExifTagInfo.h"
+#include "platform_adapter/utils/JPEG/JPEGMetadataRecords.h"
+#include "platform_adapter/utils/JPEG/JPEGParams.h"
+#include "platform_adapter/utils/UtilsBase.h"
+#include "platform_adapter/utils/host/CamxCustomEntry.h"
+#include "platform_adapter/utils/host/HostCallables.h"
+
+namespace QxNimb::Platform::Utils {
+
+class PA_EXPORT JPEGUtils : public UtilsBase {
+public:
+    // ExecuteCmd's command codes; any other code does nothing.
+    enum Command : int {
+        CMD_UPDATE_JPEG_EXIF_DATA = 0,
+        CMD_UPDATE_ISO = 1,
+        CMD_UPDATE_DATE_TIME = 2,
+        CMD_UPDATE_APERTURE = 3,
+        CMD_UPDATE_FOCAL_LENGTH = 4,
+        CMD_UPDATE_EV = 5,
+        CMD_UPDATE_WHITE_BALANCE = 6,
+        CMD_UPDATE_FLASH = 7,
+        CMD_UPDATE_GPS_COORDINATES = 8,
+        CMD_UPDATE_GPS_DATE_TIME_STAMP = 9,
+        CMD_GET_GPS_ENABLE = 10,
+        CMD_UPDATE_EXPOSURE_TIME = 11,
+    };
+
+    static std::shared_ptr<JPEGUtils> Create();
+
+    JPEGUtils();
+    ~JPEGUtils() override;
+
+    void ExecuteCmd(void* params, int cmd) override;
+    // params: a JPEGInitParams.
+    void InitializeCmd(void* params) override;
+    std::string& GetUtilsName() override;
+    using UtilsBase::ExecuteCmd;
+
+    // Clears mCustomEntry and lets the host fill it; false when the host has no filler.
+    bool GetCamxCustomEntry();
+
+    // The commands; each takes the command's JPEGCmdParams (command 0 and
+    // GETEXIFBurst ignore theirs). A null record does nothing.
+    void UpdateJpegExifData(void* params);
+    void UpdateProfExifIso(void* params);
+    void UpdateExifDataTime(void* params);
+    void UpdateTaviqApertureVal(void* params);
+    void UpdateFocalLength(void* params);
+    void UpdateTaviqEV(void* params);
+    void UpdateEXIFWhiteBalance(void* params);
+    void UpdateEXIFFlashData(void* params);
+    void UpdatetEXIFGPSCoordinates(void* params);
+    void UpdatetEXIFGPSDateTimeStamp(void* params);
+    void GetGPSEnable(void* params);
+    void UpdateTaviqExpo(void* params);
+
+    // The three steps of command 0.
+    void UpdateEXIFAFMode(void* params);
+    void UpdateEXIFAISceneResult(void* params);
+    void UpdateEXIFCustomInfo(void* params);
+
+    // Writes the autofocus burst counters as a MakerNote text (called by the host directly).
+    void GETEXIFBurst(void* params);
+
+    // The standard ISO speed for a sensor ISO speed.
+    int GetOveridedISO(int iso);
+    // Local calendar time of `ms` (milliseconds since the epoch) into *pDateTime.
+    void MillisecondConversionDateTime(CamxDateTime* pDateTime, long long ms);
+
+    // Metadata readers: the tag's value, or the reader's default when it is absent.
+    bool GetTaviqCameraFlag();
+    int32_t GetCameraSceneMode();
+    int32_t GetGPSEnableData();
+    uint8_t GetCustomExifBestMomentNumber();
+    uint8_t GetCustomExifWonderfulType();
+    float GetCustomExifFocalLength();
+    // The exposure compensation moved 0.05 away from zero.
+    float GetTaviqEV();
+    int32_t GetBackControlAEMode();
+    int32_t GetLightPaitingFlashState();
+    int32_t GetFrontFlashMode();
+    int32_t GetSpecialFlashMode();
+    // Copies "AECApertureInfo" into mAECApertureInfo and returns its aperture value.
+    float GetVaryApertureVal();
+    float GetZoomRatio();
+    int32_t GetFlashMode();
+    int32_t GetControlAEMode();
+
+    // The record GetVaryApertureVal copied last.
+    const AECApertureInfo& GetAECApertureInfo() const { return mAECApertureInfo; }
+
+private:
+    // The looked-up id of a vendor tag; nothing when the host table has no lookup.
+    PA_HIDDEN std::optional<uint32_t> LookupTagId(const char* pSectionName, const char* pTagName) const;
+    // One getDataList call for `count` tags (at most kMaxTagsPerRead); every slot
+    // stays null when the callable or the host table is missing.
+    PA_HIDDEN void ReadTags(const uint32_t* pTagIds, void** ppSlots, uint32_t count) const;
+    PA_HIDDEN const void* ReadTag(uint32_t tagId) const;
+    // A tag of the capture section with the id its first read fixed (detail::CachedTag).
+    PA_HIDDEN const void* ReadCachedTag(size_t cachedTag) const;
+    // A tag of the capture section, looked up afresh.
+    PA_HIDDEN const void* ReadFreshTag(const char* pTagName) const;
+    // Clears a record, fills it and hands it to setEXIFTagInfo (when present).
+    PA_HIDDEN void WriteExifTag(uint32_t tagId, ExifType type, uint8_t copy, uint32_t count, uint64_t value) const;
+    PA_HIDDEN void WriteExifTag(uint32_t tagId, ExifType type, uint8_t copy, uint32_t count, const void* pData) const;
+
+    SetEXIFTagInfoFunc setEXIFTagInfo;
+    GetDataListFunc getDataList;
+    CamxCustomEntry mCustomEntry;
+    AECApertureInfo mAECApertureInfo;
+    bool mInitialized;
+    std::string m_utilsName;
+};
+
+}  // namespace QxNimb::Platform::Utils
+
+#endif

@@ -1,0 +1,216 @@
+// The offset command of EISUtils and the metadata reads it needs.
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "platform_adapter/detail/Log.h"
+#include "platform_adapter/utils/eis/EISUtils.h"
+#include "platform_adapter/utils/eis/detail/EISLog.h"
+#include "platform_adapter/utils/host/EisConfigManager.h"
+
+namespace QxNimb::Platform::Utils {
+
+namespace {
+
+constexpr char kCapabilitiesSection[] = "com.quorvia.device.capabilities";
+constexpr char kSensorAttrInfoTag[] = "sensorAttrInfo";
+constexpr char kSensorMetaDataSection[] = "org.codeaurora.qcamera3.sensor_meta_data";
+constexpr char kSensorCapsTag[] = "sensorCaps";
+
+// The sysfs files, relative to the working directory.
+constexpr char kAccInfoPath[] = "sys/devices/platform/taviq_sensor/acc_info";
+constexpr char kOisMainVendorPath[] = "sys/devices/platform/soc/ois-main/ois/ois_vendor";
+constexpr char kOisTeleVendorPath[] = "sys/devices/platform/soc/ois-tele/ois/ois_vendor";
+
+struct OisVendorPathRow {
+    zra_physical_camera_id role;
+    const char* path;
+};
+
+// The OIS module of each physical role; other roles have no vendor file.
+constexpr OisVendorPathRow kOisVendorPaths[] = {
+    {ZRA_PHYSICAL_CAMERA_MAIN,           kOisMainVendorPath},
+    {ZRA_PHYSICAL_CAMERA_MAIN_SECONDARY, kOisMainVendorPath},
+    {ZRA_PHYSICAL_CAMERA_TELE,           kOisTeleVendorPath},
+};
+
+constexpr int kUnknownOisVendorId = -1;
+constexpr uint32_t kSingleLinkedCamera = 1;
+// Longest sensor name read from the host's text.
+constexpr size_t kMaxSensorNameLength = 255;
+// A sysfs file is read with one read of at most this many bytes.
+constexpr size_t kSysfsReadBytes = 30;
+
+// The bytes of one sysfs read, always followed by a terminator.
+struct SysfsText {
+    char bytes[kSysfsReadBytes + 1];
+};
+
+// Opens `path`, reads it once and closes it; false when it cannot be opened.
+bool ReadSysfsText(const char* path, SysfsText& text)
+{
+    text = SysfsText{};
+    std::FILE* file = std::fopen(path, "r");
+    if (file == nullptr) {
+        return false;
+    }
+    (void)std::fread(text.bytes, 1, kSysfsReadBytes, file);
+    (void)std::fclose(file);
+    return true;
+}
+
+const char* OisVendorPath(zra_physical_camera_id role)
+{
+    for (const OisVendorPathRow& row : kOisVendorPaths) {
+        if (row.role == role) {
+            return row.path;
+        }
+    }
+    return nullptr;
+}
+
+// A decimal text as atoi reads it (leading blanks, optional sign, digits; 0
+// without digits), saturated to the range of int instead of overflowing.
+int DecimalValue(const char* text)
+{
+    const long value = std::strtol(text, nullptr, 10);
+    return static_cast<int>(std::clamp<long>(value, INT_MIN, INT_MAX));
+}
+
+// A camera's sensor name: empty for a null pointer, at most kMaxSensorNameLength bytes.
+std::string SensorName(const EISPerCameraInfo& cameraInfo)
+{
+    if (cameraInfo.pSensorName == nullptr) {
+        return std::string();
+    }
+    return std::string(cameraInfo.pSensorName, strnlen(cameraInfo.pSensorName, kMaxSensorNameLength));
+}
+
+}  // namespace
+
+void* EISUtils::GetMetadataValue(const char* pSectionName, const char* pTagName)
+{
+    if (pSectionName == nullptr || pTagName == nullptr) {
+        return nullptr;
+    }
+    EISTagBaseQuery query{sizeof(EISTagBaseQuery), 0, pSectionName, pTagName};
+    // A table without the callback answers like a host that does not know the tag.
+    const int queryResult = m_nodeCallbacks.QueryTagBase != nullptr ? m_nodeCallbacks.QueryTagBase(&query) : -1;
+    if (queryResult != 0) {
+        PA_LOGE(detail::kEISLogTag, "GetMetadataValue", "%s<%d>: get %s.%s tagBase.tagid %d failed.", pSectionName,
+                pTagName, static_cast<int>(query.tagBase));
+        return nullptr;
+    }
+    uint32_t tagId = query.tagBase;
+    EISTagData tagData{};
+    int32_t requestOffset = 0;
+    EISMetadataRequest request{};
+    request.size = sizeof(EISMetadataRequest);
+    request.metadataHandle = m_metadataHandle;
+    request.tagCount = 1;
+    request.pTagList = &tagId;
+    request.pTagData = &tagData;
+    request.requestKind = kEISMetadataRequestKind;
+    request.pRequestOffset = &requestOffset;
+    if (m_nodeCallbacks.GetMetadata != nullptr) {
+        (void)m_nodeCallbacks.GetMetadata(&request);
+    }
+    return tagData.pData;
+}
+
+void EISUtils::CacheCameraId()
+{
+    if (!m_cameraIdMap.empty()) {
+        return;
+    }
+    const void* pValue = GetMetadataValue(kCapabilitiesSection, kSensorAttrInfoTag);
+    if (pValue == nullptr) {
+        return;
+    }
+    const auto* pRecords = static_cast<const uint8_t*>(pValue);
+    try {
+        for (size_t i = 0; i < kEISSensorAttrInfoCount; ++i) {
+            EISSensorAttrInfo record;
+            std::memcpy(&record, pRecords + i * sizeof(EISSensorAttrInfo), sizeof(EISSensorAttrInfo));
+            if (record.valid == kEISSensorAttrValid) {
+                m_cameraIdMap[static_cast<int>(record.cameraId)] =
+                    static_cast<zra_physical_camera_id>(record.physicalRole);
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        // A partial map would hide the missing cameras for good; the next call retries.
+        m_cameraIdMap.clear();
+        LogOutOfMemory("CacheCameraId");
+    }
+}
+
+void EISUtils::GetOffset(void* params, void*& out)
+{
+    CacheCameraId();
+    if (params == nullptr) {
+        PA_LOGE(detail::kEISLogTag, "GetOffset", "%s<%d>: nullptr handle for pExInParamPack");
+        return;
+    }
+    const auto* pPack = static_cast<const EISOffsetCommandPack*>(params);
+    m_cameraIndex = pPack->payload;
+    m_paramType = pPack->m_paramType;
+    if (m_paramType != kParamTypeInput) {
+        PA_LOGE(detail::kEISLogTag, "GetOffset", "%s<%d>: invalid m_paramType");
+        return;
+    }
+    if (m_cameraIndex >= kEISMaxCameras) {
+        PA_LOGE(detail::kEISLogTag, "GetOffset", "%s<%d>: invalid camera index %u", m_cameraIndex);
+        return;
+    }
+    // With one linked camera the primary sensor's name comes from the sensor's metadata.
+    if (m_numOfLinkedCameras == kSingleLinkedCamera) {
+        if (m_primarySensorIdx >= kEISMaxCameras) {
+            PA_LOGE(detail::kEISLogTag, "GetOffset", "%s<%d>: invalid m_primarySensorIdx %u", m_primarySensorIdx);
+        } else if (const void* pSensorCaps = GetMetadataValue(kSensorMetaDataSection, kSensorCapsTag)) {
+            std::memcpy(&m_cameraInfo[m_primarySensorIdx].pSensorName,
+                        static_cast<const uint8_t*>(pSensorCaps) + offsetof(EISSensorCapsHead, pSensorName),
+                        sizeof(const char*));
+        }
+    }
+
+    const auto readOisVendorId = [this]() -> int {
+        const auto found = m_cameraIdMap.find(static_cast<int>(m_cameraIndex));
+        if (found == m_cameraIdMap.end()) {
+            return kUnknownOisVendorId;
+        }
+        const char* path = OisVendorPath(found->second);
+        if (path == nullptr) {
+            return kUnknownOisVendorId;
+        }
+        SysfsText text;
+        if (!ReadSysfsText(path, text)) {
+            PA_LOGE(detail::kEISLogTag, "operator()", "%s<%d>: oisSensorPath is not exist");
+            return kUnknownOisVendorId;
+        }
+        return DecimalValue(text.bytes);
+    };
+
+    try {
+        std::string sensorName = SensorName(m_cameraInfo[m_cameraIndex]);
+        SysfsText accText;
+        std::string accInfo = ReadSysfsText(kAccInfoPath, accText) ? std::string(accText.bytes) : std::string();
+        EisConfigManager* pConfig = EisConfigManager::GetInstance();
+        m_offsetResult.s3dOffsetValid =
+            !sensorName.empty() && pConfig->GetS3dOffset(sensorName, accInfo, m_offsetResult.s3dOffset);
+        const int oisVendorId = readOisVendorId();
+        m_offsetResult.oisOffsetValid =
+            !sensorName.empty() && pConfig->GetOISOffset(sensorName, accInfo, oisVendorId, m_offsetResult.oisOffset);
+    } catch (const std::bad_alloc&) {
+        LogOutOfMemory("GetOffset");
+        return;
+    }
+    m_paramType = kParamTypeAnswer;
+    m_offsetPack.payload = m_offsetResult;
+    m_offsetPack.m_paramType = kParamTypeAnswer;
+    out = &m_offsetPack;
+}
+
+}  // namespace QxNimb::Platform::Utils
