@@ -24,12 +24,14 @@ inline bool Disjoint(const void* dest, const void* src, size_t count)
 {
     const uintptr_t d = Address(dest);
     const uintptr_t s = Address(src);
-    return d >= s ? d - s >= count : s - d >= count;
+    const uintptr_t distance = d >= s ? d - s : s - d;
+    return distance >= count;
 }
 
 inline bool CopyAllowed(void* dest, const void* src, size_t count, size_t destSize)
 {
-    return count != 0 && src != nullptr && dest != nullptr && count <= destSize && Disjoint(dest, src, count);
+    // count - 1 < destSize holds exactly when count is 1..destSize.
+    return src != nullptr && dest != nullptr && count - 1 < destSize && Disjoint(dest, src, count);
 }
 
 // Moves count bytes, Width <= count <= 2 * Width, as one block from each end.
@@ -46,8 +48,8 @@ inline void CopyEnds(unsigned char* dest, const unsigned char* src, size_t count
 // Moves count bytes, 1..kInlineCopyMax, without a call, at any alignment.
 inline void CopyInline(unsigned char* dest, const unsigned char* src, size_t count)
 {
-    if (count >= 32) {
-        // Two 16-byte pairs: the first and the last 32 bytes, which may overlap.
+    if (count > 32) {
+        // The first and the last 32 bytes, each as two 16-byte blocks.
         CopyEnds<16>(dest, src, 32);
         CopyEnds<16>(dest + count - 32, src + count - 32, 32);
     } else if (count >= 16) {
@@ -56,10 +58,14 @@ inline void CopyInline(unsigned char* dest, const unsigned char* src, size_t cou
         CopyEnds<8>(dest, src, count);
     } else if (count >= 4) {
         CopyEnds<4>(dest, src, count);
-    } else if (count >= 2) {
-        CopyEnds<2>(dest, src, count);
     } else {
-        dest[0] = src[0];
+        // 1..3 bytes: the first, the middle and the last byte cover them all.
+        const unsigned char first = src[0];
+        const unsigned char middle = src[count / 2];
+        const unsigned char last = src[count - 1];
+        dest[0] = first;
+        dest[count / 2] = middle;
+        dest[count - 1] = last;
     }
 }
 

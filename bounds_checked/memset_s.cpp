@@ -43,10 +43,11 @@ inline void FillInline(unsigned char* dest, unsigned char byte, size_t count)
         FillEnds<8>(dest, byte, count);
     } else if (count >= 4) {
         FillEnds<4>(dest, byte, count);
-    } else if (count >= 2) {
-        FillEnds<2>(dest, byte, count);
     } else {
+        // 1..3 bytes: the first, the middle and the last byte cover them all.
         dest[0] = byte;
+        dest[count / 2] = byte;
+        dest[count - 1] = byte;
     }
 }
 
@@ -67,10 +68,10 @@ inline void FillInline(unsigned char* dest, unsigned char byte, size_t count)
 // The variants' fast path once the checks have passed.
 inline int FillChecked(void* dest, int c, size_t count)
 {
-    if (count > kInlineFillMax) {
-        std::memset(dest, c, count);
-    } else if (count != 0) {
+    if (count - 1 < kInlineFillMax) {
         FillInline(static_cast<unsigned char*>(dest), static_cast<unsigned char>(c), count);
+    } else if (count != 0) {
+        std::memset(dest, c, count);
     }
     return SEC_OK;
 }

@@ -1,6 +1,8 @@
 // The bounds-checked fills, copies and append: result codes with the
 // destination's content afterwards, guard bytes around every destination, the
 // variants' inline paths against the platform routines, and overlap.
+// These tests also build 32-bit against the bounds-checked routines alone,
+// without liblog or the host stand-in: that link shows the routines never log.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,9 +13,9 @@
 #include <vector>
 
 #include "bounds_checked/bounds_checked.h"
-#include "host_standin/LogCapture.h"
 #include "tests/support/BoundsCheckedCCheck.h"
 #include "tests/support/GuardedBuffer.h"
+#include "tests/support/RowName.h"
 
 namespace {
 
@@ -61,6 +63,13 @@ constexpr size_t kSizeMax = SIZE_MAX;
 // Destination sizes above this are claimed, not allocated; such rows write at
 // most count bytes, and count stays within it.
 constexpr size_t kAllocatedMax = 64;
+
+// The outcome a routine gives for a row of a table with both columns.
+template <typename Fn, typename Row>
+Outcome OutcomeFor(const Routine<Fn>& routine, const Row& row)
+{
+    return routine.boundsDestSize ? row.bounded : row.unbounded;
+}
 
 size_t AllocatedSize(size_t destSize)
 {
@@ -118,22 +127,19 @@ TEST_P(FillCaseTest, ReturnsCodeAndLeavesDestination)
         SCOPED_TRACE(routine.name);
         GuardedBuffer buffer(AllocatedSize(row.destSize));
         std::vector<unsigned char> expected = buffer.Bytes();
-        const Outcome outcome = routine.boundsDestSize ? row.bounded : row.unbounded;
+        const Outcome outcome = OutcomeFor(routine, row);
         const size_t written = outcome.effect == Effect::kCount   ? row.count
                                : outcome.effect == Effect::kReset ? row.destSize
                                                                   : 0;
         std::memset(expected.data() + GuardedBuffer::kGuardSize, kFillByte, written);
 
-        host_standin::LogCapture log;
         void* dest = row.nullDest ? nullptr : buffer.Data();
         EXPECT_EQ(routine.fn(dest, row.destSize, kFillValue, row.count), outcome.code);
         EXPECT_EQ(buffer.Bytes(), expected);
-        EXPECT_TRUE(log.Lines().empty());
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Fills, FillCaseTest, testing::ValuesIn(kFillCases),
-                         [](const testing::TestParamInfo<FillCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Fills, FillCaseTest, testing::ValuesIn(kFillCases), test_support::RowName());
 
 // ---------------------------------------------------------------- copies
 
@@ -190,7 +196,7 @@ TEST_P(CopyCaseTest, ReturnsCodeAndLeavesDestination)
         const std::vector<unsigned char> sourceBefore = sourceBuffer.Bytes();
 
         std::vector<unsigned char> expected = buffer.Bytes();
-        const Outcome outcome = routine.boundsDestSize ? row.bounded : row.unbounded;
+        const Outcome outcome = OutcomeFor(routine, row);
         unsigned char* expectedDest = expected.data() + GuardedBuffer::kGuardSize;
         if (outcome.effect == Effect::kCount) {
             std::memcpy(expectedDest, sourceBuffer.Data(), row.count);
@@ -202,16 +208,13 @@ TEST_P(CopyCaseTest, ReturnsCodeAndLeavesDestination)
         const void* src = row.source == Source::kSeparate ? sourceBuffer.Data()
                           : row.source == Source::kDest   ? dest
                                                           : nullptr;
-        host_standin::LogCapture log;
         EXPECT_EQ(routine.fn(dest, row.destSize, src, row.count), outcome.code);
         EXPECT_EQ(buffer.Bytes(), expected);
         EXPECT_EQ(sourceBuffer.Bytes(), sourceBefore);
-        EXPECT_TRUE(log.Lines().empty());
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Copies, CopyCaseTest, testing::ValuesIn(kCopyCases),
-                         [](const testing::TestParamInfo<CopyCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Copies, CopyCaseTest, testing::ValuesIn(kCopyCases), test_support::RowName());
 
 // Source and destination in one buffer, the destination 16 bytes in; a source
 // that ends where the destination starts, or starts where the copied bytes
@@ -266,8 +269,7 @@ TEST_P(OverlapTest, OverlapResetsTouchingCopies)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Copies, OverlapTest, testing::ValuesIn(kOverlapCases),
-                         [](const testing::TestParamInfo<OverlapCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Copies, OverlapTest, testing::ValuesIn(kOverlapCases), test_support::RowName());
 
 // ------------------------------------------- small sizes against the platform
 
@@ -393,15 +395,12 @@ TEST_P(AppendTest, ReturnsCodeAndLeavesDestination)
     const char* src = row.source == AppendSource::kText     ? text.Chars()
                       : row.source == AppendSource::kRegion ? dest + row.sourceOffset
                                                             : nullptr;
-    host_standin::LogCapture log;
     EXPECT_EQ(strcat_s(row.nullDest ? nullptr : dest, row.destSize, src), row.code);
     EXPECT_EQ(region.Bytes(), expected);
     EXPECT_EQ(text.Bytes(), textBefore);
-    EXPECT_TRUE(log.Lines().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Append, AppendTest, testing::ValuesIn(kAppendCases),
-                         [](const testing::TestParamInfo<AppendCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Append, AppendTest, testing::ValuesIn(kAppendCases), test_support::RowName());
 
 // ---------------------------------------------------------------- version
 

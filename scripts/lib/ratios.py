@@ -5,8 +5,12 @@ Benchmarks are named "GROUP:IMPL/ARGS" (for example "memcpy:memcpy_s/4096/aligne
 the implementation called "platform" (or "direct", for a direct call) is the
 baseline of its group and arguments.
 Each other implementation is printed with its time divided by the baseline's.
+A benchmark run with repetitions is represented by the median of its runs
+(the "/repeats:N" suffix of their names is dropped).
 """
 import json
+import re
+import statistics
 import sys
 
 
@@ -18,7 +22,7 @@ def main(path):
     for bench in data.get("benchmarks", []):
         if bench.get("run_type") == "aggregate":
             continue
-        name = bench["name"]
+        name = re.sub(r"/repeats:\d+$", "", bench["name"])
         if ":" not in name:
             continue
         group, rest = name.split(":", 1)
@@ -26,11 +30,11 @@ def main(path):
         key = (group, args)
         if key not in times:
             order.append(key)
-        times.setdefault(key, {})[impl] = bench["real_time"]
+        times.setdefault(key, {}).setdefault(impl, []).append(bench["real_time"])
     print(f"{'benchmark':48} {'impl':24} {'ns':>10} {'ratio':>7}")
     for key in order:
         group, args = key
-        impls = times[key]
+        impls = {impl: statistics.median(runs) for impl, runs in times[key].items()}
         base = impls.get("platform", impls.get("direct"))
         for impl, value in impls.items():
             if impl in ("platform", "direct"):

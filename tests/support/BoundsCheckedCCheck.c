@@ -32,7 +32,7 @@ int BoundsCheckedCCheck(void)
         strcat_s(text, 5, "e") != SEC_ERANGE_RESET) {
         return 5;
     }
-    if (GetZrSecureCVersion(&number) == NULL || number == 0 || sizeof(SEC_MAX_DEST_LEN) < sizeof(int)) {
+    if (GetZrSecureCVersion(&number) == NULL || number != 0x0509 || SEC_MAX_DEST_LEN != 0x7FFFFFFFUL) {
         return 6;
     }
     return 0;
