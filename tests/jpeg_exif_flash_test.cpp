@@ -108,10 +108,10 @@ protected:
         SetIfPresent("specialFlashMode", row.specialFlashMode);
         SetIfPresent("lightPaintingFlashState", row.lightPainting);
         if (row.requestFlashMode != kAbsent) {
-            SetAndroidTag<int32_t>(kFlashMode, row.requestFlashMode);
+            SetAndroidTag<uint8_t>(kFlashMode, row.requestFlashMode);
         }
         if (row.requestAEMode != kAbsent) {
-            SetAndroidTag<int32_t>(kControlAeMode, row.requestAEMode);
+            SetAndroidTag<uint8_t>(kControlAeMode, row.requestAEMode);
         }
         HostExifParams exif{};
         exif.flashMode = row.m;
@@ -146,7 +146,7 @@ TEST_F(JpegFlashTest, LogsTheInputsAndTheComposedMode)
     SetTag<uint8_t>("zrCamera2Flag", 1);
     SetTag<int32_t>("cameraSceneMode", 7);
     SetTag<int32_t>("backControlAEMode", 2);
-    SetAndroidTag<int32_t>(kFlashMode, 9);
+    SetAndroidTag<uint8_t>(kFlashMode, 9);
     host_standin::Proxy::SetLensFacing(1);
     HostExifParams exif{};
     exif.flashState = 3;

@@ -308,8 +308,8 @@ TEST_F(JpegReaderTest, PresentTagsAreReturnedAndLoggedAbsentOnesGiveTheDefaultSi
         {"GetFrontFlashMode", Vendor<int32_t>("frontFlashMode", 255), [](JPEGUtils& u) { return double(u.GetFrontFlashMode()); }, 255, 0, "I GetFrontFlashMode<line>: GetFrontFlashMode 0xff"},
         {"GetSpecialFlashMode", Vendor<int32_t>("specialFlashMode", 2), [](JPEGUtils& u) { return double(u.GetSpecialFlashMode()); }, 2, 0, "I GetSpecialFlashMode<line>: GetSpecialFlashMode 0x2"},
         {"GetZoomRatio", Android<float>(kControlZoomRatio, 2.5f), [](JPEGUtils& u) { return double(u.GetZoomRatio()); }, 2.5, 0, "I GetZoomRatio<line>: GetZoomRatio 2.500000"},
-        {"GetFlashMode", Android<int32_t>(kFlashMode, 9), [](JPEGUtils& u) { return double(u.GetFlashMode()); }, 9, 0, "I GetFlashMode<line>: GetFlashMode 11"},
-        {"GetControlAEMode", Android<int32_t>(kControlAeMode, 2), [](JPEGUtils& u) { return double(u.GetControlAEMode()); }, 2, 0, "I GetControlAEMode<line>: GetControlAEMode 2"},
+        {"GetFlashMode", Android<uint8_t>(kFlashMode, 9), [](JPEGUtils& u) { return double(u.GetFlashMode()); }, 9, 0, "I GetFlashMode<line>: GetFlashMode 11"},
+        {"GetControlAEMode", Android<uint8_t>(kControlAeMode, 2), [](JPEGUtils& u) { return double(u.GetControlAEMode()); }, 2, 0, "I GetControlAEMode<line>: GetControlAEMode 2"},
     };
     Initialize();
     JPEGUtils& utils = *Utils();

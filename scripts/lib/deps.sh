@@ -7,6 +7,10 @@ PA_PACKAGES_sanitizers="libclang-rt-14-dev"
 PA_PACKAGES_bench="valgrind"
 PA_PACKAGES_m32="g++-multilib"
 PA_PACKAGES_fuzz="clang libclang-rt-14-dev"
+PA_PACKAGES_abi="abigail-tools"
+# The capture simulator: scenario JSON, EXIF and JPEG writing, and exiftool to
+# validate what it writes.
+PA_PACKAGES_sim="nlohmann-json3-dev libexif-dev libjpeg62-turbo-dev libimage-exiftool-perl"
 
 pa_ensure_packages() {
   local wanted="" group var pkg missing=""

@@ -239,14 +239,15 @@ float JPEGUtils::GetZoomRatio()
     return Reported<float, kZoomRatio>(ReadTag(kReaders[kZoomRatio].fixedTagId)).value_or(0.0f);
 }
 
+// Android stores its enumerations as one byte: reading more would run past the value.
 int32_t JPEGUtils::GetFlashMode()
 {
-    return Reported<int32_t, kFlashMode>(ReadTag(kReaders[kFlashMode].fixedTagId)).value_or(0);
+    return Reported<uint8_t, kFlashMode>(ReadTag(kReaders[kFlashMode].fixedTagId)).value_or(0);
 }
 
 int32_t JPEGUtils::GetControlAEMode()
 {
-    return Reported<int32_t, kControlAEMode>(ReadTag(kReaders[kControlAEMode].fixedTagId)).value_or(0);
+    return Reported<uint8_t, kControlAEMode>(ReadTag(kReaders[kControlAEMode].fixedTagId)).value_or(0);
 }
 
 }  // namespace QxNimb::Platform::Utils

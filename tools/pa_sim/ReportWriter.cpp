@@ -1,0 +1,164 @@
+#include "tools/pa_sim/TextFormat.h"
+#include "tools/pa_sim/ReportWriter.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace pa_sim {
+
+namespace {
+
+
+
+// TIFF field type names, indexed by type number.
+constexpr const char* kFieldTypes[] = {"?",     "BYTE",   "ASCII",  "SHORT", "LONG",   "RATIONAL", "SBYTE",
+                                       "UNDEFINED", "SSHORT", "SLONG", "SRATIONAL", "FLOAT", "DOUBLE"};
+
+std::string FieldTypeName(uint32_t type)
+{
+    return type < sizeof(kFieldTypes) / sizeof(kFieldTypes[0]) ? kFieldTypes[type] : std::to_string(type);
+}
+
+nlohmann::json LogsJson(const std::vector<LogEntry>& logs, int pid)
+{
+    nlohmann::json lines = nlohmann::json::array();
+    for (const LogEntry& entry : logs) {
+        lines.push_back(LogcatLine(entry, pid));
+    }
+    return lines;
+}
+
+nlohmann::json LifecycleJson(const std::vector<LifecycleRecord>& records, int pid)
+{
+    nlohmann::json out = nlohmann::json::array();
+    for (const LifecycleRecord& record : records) {
+        out.push_back({{"camera", record.camera}, {"key", KeyText(record.key)}, {"calls", record.calls},
+                       {"log", LogsJson(record.logs, pid)}});
+    }
+    return out;
+}
+
+nlohmann::json ExifJson(const ExifWrite& write)
+{
+    return {{"tagId", HexText(write.tagId, 8)}, {"tag", HexText(write.exifTag, 4)}, {"name", write.name},
+            {"type", FieldTypeName(write.type)}, {"count", write.count}, {"copy", write.copy},
+            {"value", write.value}};
+}
+
+void TextLifecycle(std::ostringstream& out, const char* title, const std::vector<LifecycleRecord>& records, int pid)
+{
+    for (const LifecycleRecord& record : records) {
+        out << title << " camera \"" << record.camera << "\" (" << KeyText(record.key) << ")\n";
+        for (const std::string& call : record.calls) {
+            out << "  " << call << "\n";
+        }
+        for (const LogEntry& entry : record.logs) {
+            out << "  " << LogcatLine(entry, pid) << "\n";
+        }
+    }
+}
+
+}  // namespace
+
+std::string LogcatLine(const LogEntry& entry, int pid)
+{
+    char prefix[64];
+    std::snprintf(prefix, sizeof(prefix), "%s %5d %5d %c ", entry.time.c_str(), pid, pid, entry.priority);
+    return prefix + entry.tag + ": " + entry.text;
+}
+
+nlohmann::json ReportJson(const RunRecord& run)
+{
+    nlohmann::json report;
+    report["scenario"] = run.scenario;
+    report["description"] = run.description;
+    report["open"] = LifecycleJson(run.opens, run.pid);
+    nlohmann::json requests = nlohmann::json::array();
+    for (const RequestRecord& request : run.requests) {
+        nlohmann::json commands = nlohmann::json::array();
+        for (const CommandRecord& command : request.commands) {
+            nlohmann::json corrections = nlohmann::json::array();
+            for (const Correction& correction : command.corrections) {
+                corrections.push_back({{"field", correction.field}, {"before", correction.before},
+                                       {"after", correction.after}});
+            }
+            nlohmann::json exif = nlohmann::json::array();
+            for (const ExifWrite& write : command.exifWrites) {
+                exif.push_back(ExifJson(write));
+            }
+            commands.push_back({{"kind", command.kind}, {"inputs", command.inputs}, {"corrections", corrections},
+                                {"exif", exif}, {"results", command.results}, {"log", LogsJson(command.logs, run.pid)},
+                                {"files", command.files}});
+        }
+        requests.push_back({{"name", request.name}, {"camera", KeyText(request.key)}, {"host", request.host},
+                            {"metadata", request.metadata}, {"commands", commands}});
+    }
+    report["requests"] = requests;
+    report["close"] = LifecycleJson(run.closes, run.pid);
+    report["files"] = run.files;
+    return report;
+}
+
+std::string ReportText(const RunRecord& run)
+{
+    std::ostringstream out;
+    out << "Scenario " << run.scenario << "\n";
+    if (!run.description.empty()) {
+        out << run.description << "\n";
+    }
+    out << "\n";
+    TextLifecycle(out, "Open", run.opens, run.pid);
+    for (size_t i = 0; i < run.requests.size(); ++i) {
+        const RequestRecord& request = run.requests[i];
+        out << "\nRequest " << i + 1 << " \"" << request.name << "\" on " << KeyText(request.key) << "\n";
+        out << "  host: " << request.host.dump() << "\n";
+        for (const auto& [section, tags] : request.metadata.items()) {
+            for (const auto& [name, value] : tags.items()) {
+                out << "  metadata " << section << " " << name << " = " << value.dump() << "\n";
+            }
+        }
+        for (const CommandRecord& command : request.commands) {
+            out << "  " << command.kind << " " << command.inputs.dump() << "\n";
+            for (const Correction& correction : command.corrections) {
+                out << "    corrected " << correction.field << ": " << correction.before.dump() << " -> "
+                    << correction.after.dump() << "\n";
+            }
+            for (const ExifWrite& write : command.exifWrites) {
+                out << "    EXIF " << HexText(write.exifTag, 4) << " " << write.name << " (tagId " << HexText(write.tagId, 8)
+                    << ") " << FieldTypeName(write.type) << "[" << write.count << "] = " << write.value.dump() << "\n";
+            }
+            if (!command.results.empty()) {
+                out << "    results " << command.results.dump() << "\n";
+            }
+            for (const LogEntry& entry : command.logs) {
+                out << "    " << LogcatLine(entry, run.pid) << "\n";
+            }
+            for (const std::string& file : command.files) {
+                out << "    wrote " << file << "\n";
+            }
+        }
+    }
+    out << "\n";
+    TextLifecycle(out, "Close", run.closes, run.pid);
+    for (const std::string& file : run.files) {
+        out << "wrote " << file << "\n";
+    }
+    return out.str();
+}
+
+void WriteReports(const RunRecord& run, const std::string& folder)
+{
+    const std::string jsonPath = folder + "/report.json";
+    const std::string textPath = folder + "/report.txt";
+    std::ofstream json(jsonPath);
+    json << ReportJson(run).dump(2) << "\n";
+    std::ofstream text(textPath);
+    text << ReportText(run);
+    if (!json.good() || !text.good()) {
+        throw std::runtime_error("cannot write the reports into " + folder);
+    }
+}
+
+}  // namespace pa_sim

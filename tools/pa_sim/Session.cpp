@@ -1,0 +1,186 @@
+#include "tools/pa_sim/TextFormat.h"
+#include "tools/pa_sim/Session.h"
+
+#include <android/log.h>
+
+#include <cctype>
+#include <cstdio>
+#include <ctime>
+#include <memory>
+#include <unistd.h>
+
+#include "host_standin/CamxLog.h"
+#include "host_standin/HostProxy.h"
+#include "host_standin/LogCapture.h"
+#include "host_standin/MetadataStore.h"
+#include "platform_adapter/PlatformAdapter.h"
+#include "tools/pa_sim/FaceSequences.h"
+#include "tools/pa_sim/MetadataTags.h"
+#include "tools/pa_sim/Utilities.h"
+
+namespace pa_sim {
+
+namespace {
+
+using host_standin::MetadataStore;
+using host_standin::Scope;
+
+// Log priorities as logcat prints them, indexed by android_LogPriority.
+constexpr char kPriorityLetters[] = {'?', '?', 'V', 'D', 'I', 'W', 'E', 'F', 'S'};
+
+std::string NowText()
+{
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    tm local{};
+    localtime_r(&now.tv_sec, &local);
+    char text[32];
+    const size_t length = std::strftime(text, sizeof(text), "%m-%d %H:%M:%S", &local);
+    std::snprintf(text + length, sizeof(text) - length, ".%03ld", now.tv_nsec / 1000000);
+    return text;
+}
+
+
+// Every line the library and the host's CamX log wrote since the last call.
+class LogCollector {
+public:
+    std::vector<LogEntry> Take(const std::string& time)
+    {
+        std::vector<LogEntry> entries;
+        for (const host_standin::LogLine& line : m_capture.Lines()) {
+            const bool known = line.priority >= 0 && line.priority < static_cast<int>(sizeof(kPriorityLetters));
+            entries.push_back(LogEntry{time, known ? kPriorityLetters[line.priority] : '?',
+                                       line.tag.empty() ? host_standin::LogCapture::NullTag() : line.tag, line.text});
+        }
+        for (const host_standin::CamxLogLine& line : host_standin::CamxLog::Lines()) {
+            entries.push_back(LogEntry{time, line.level.empty() ? '?' : line.level[0], "CamX", line.text});
+        }
+        m_capture.Clear();
+        host_standin::CamxLog::Clear();
+        return entries;
+    }
+
+private:
+    host_standin::LogCapture m_capture;
+};
+
+nlohmann::json ApplyHost(const HostState& device, const HostState& request)
+{
+    const bool cameraFlag = request.cameraFlag.value_or(device.cameraFlag.value_or(false));
+    const int sceneMode = request.sceneMode.value_or(device.sceneMode.value_or(0));
+    const int lensFacing = request.lensFacing.value_or(device.lensFacing.value_or(0));
+    host_standin::Capability::SetTaviqCameraFlag(cameraFlag);
+    host_standin::Capability::SetSceneMode(sceneMode);
+    host_standin::Proxy::SetLensFacing(lensFacing);
+    return {{"cameraFlag", cameraFlag}, {"sceneMode", sceneMode}, {"lensFacing", lensFacing}};
+}
+
+nlohmann::json StoreMetadata(Scope scope, const std::vector<MetadataEntry>& entries)
+{
+    nlohmann::json shown = nlohmann::json::object();
+    for (const MetadataEntry& entry : entries) {
+        if (entry.section == kAndroidSection) {
+            MetadataStore::Instance().Set(scope, entry.androidId, entry.bytes.data(), entry.bytes.size());
+        } else {
+            MetadataStore::Instance().SetVendor(scope, entry.section, entry.name, entry.bytes.data(),
+                                                entry.bytes.size());
+        }
+        shown[entry.section][entry.name] = entry.shown;
+    }
+    return shown;
+}
+
+std::string FilePrefix(size_t index, const std::string& name)
+{
+    char number[32];
+    std::snprintf(number, sizeof(number), "%03zu-", index + 1);
+    return number + FileSafe(name);
+}
+
+}  // namespace
+
+RunRecord RunScenario(const Scenario& scenario, const std::string& outputFolder, const ProgressFunc& progress)
+{
+    RunRecord run;
+    run.scenario = scenario.name;
+    run.description = scenario.description;
+    run.pid = static_cast<int>(getpid());
+
+    LogCollector logs;
+    QxNimb::Platform::Utils::CommonUtils& registry =
+        *QxNimb::Platform::PlatformAdapter::GetInstance()->GetCommonUtils();
+    FaceSequences faceSequences;
+    MetadataStore::Instance().Clear();
+    StoreMetadata(Scope::Static, scenario.staticMetadata);
+    ApplyHost(scenario.host, HostState{});
+
+    // Opening: the host initialises each utility of a camera with its record.
+    std::vector<std::shared_ptr<void>> initRecords;
+    for (const Camera& camera : scenario.cameras) {
+        LifecycleRecord open{camera.name, camera.key, {}, {}};
+        const std::string time = NowText();
+        for (const OpenedUtility& opened : camera.utilities) {
+            std::shared_ptr<void> record = opened.init ? opened.init->Make() : nullptr;
+            registry.Initialize(record.get(), opened.type, camera.key);
+            open.calls.push_back("Initialize(" + std::string(record ? "record" : "nullptr") + ", " +
+                                 std::to_string(opened.type) + ", " + KeyText(camera.key) + ") " +
+                                 FindUtility(opened.type)->name);
+            initRecords.push_back(std::move(record));
+        }
+        open.logs = logs.Take(time);
+        run.opens.push_back(std::move(open));
+    }
+
+    for (size_t i = 0; i < scenario.requests.size(); ++i) {
+        const Request& request = scenario.requests[i];
+        if (progress) {
+            progress(i + 1, scenario.requests.size(), request.name);
+        }
+        RequestRecord requestRecord;
+        requestRecord.name = request.name;
+        requestRecord.key = request.key;
+        // Each request sees the device's static metadata and only its own request metadata.
+        MetadataStore::Instance().Clear();
+        StoreMetadata(Scope::Static, scenario.staticMetadata);
+        requestRecord.metadata = StoreMetadata(Scope::Request, request.metadata);
+        requestRecord.host = ApplyHost(scenario.host, request.host);
+        const Camera* camera = nullptr;
+        for (const Camera& candidate : scenario.cameras) {
+            camera = candidate.key == request.key ? &candidate : camera;
+        }
+        CommandContext context{registry, request.key, nullptr, outputFolder, "", faceSequences};
+        for (size_t c = 0; c < request.commands.size(); ++c) {
+            CommandRecord commandRecord;
+            commandRecord.kind = request.commands[c].kind;
+            const std::string time = NowText();
+            context.filePrefix = FilePrefix(i, request.name) + (c > 0 ? "-" + std::to_string(c + 1) : "");
+            context.init = nullptr;
+            for (const OpenedUtility& opened : camera->utilities) {
+                context.init = opened.type == request.commands[c].command->UtilityType() ? opened.init.get() : context.init;
+            }
+            request.commands[c].command->Run(context, commandRecord);
+            commandRecord.logs = logs.Take(time);
+            requestRecord.commands.push_back(std::move(commandRecord));
+        }
+        run.requests.push_back(std::move(requestRecord));
+    }
+
+    for (const Camera& camera : scenario.cameras) {
+        LifecycleRecord close{camera.name, camera.key, {}, {}};
+        const std::string time = NowText();
+        for (const OpenedUtility& opened : camera.utilities) {
+            registry.UnInitialize(opened.type, camera.key);
+            close.calls.push_back("UnInitialize(" + std::to_string(opened.type) + ", " + KeyText(camera.key) + ") " +
+                                  FindUtility(opened.type)->name);
+        }
+        close.logs = logs.Take(time);
+        run.closes.push_back(std::move(close));
+    }
+    // Init records outlive the utilities that hold pointers to them.
+    initRecords.clear();
+    run.files = faceSequences.Draw(outputFolder);
+    MetadataStore::Instance().Clear();
+    return run;
+}
+
+}  // namespace pa_sim

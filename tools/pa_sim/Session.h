@@ -1,0 +1,23 @@
+// Runs a scenario against the real library, playing the host: opens every
+// camera (Initialize per utility and instance key), runs each request's
+// commands through CommonUtils with the request's metadata in the host
+// stand-in, and closes the cameras (UnInitialize), recording everything.
+#ifndef TOOLS_PA_SIM_SESSION_H
+#define TOOLS_PA_SIM_SESSION_H
+
+#include <functional>
+#include <string>
+
+#include "tools/pa_sim/RunRecord.h"
+#include "tools/pa_sim/Scenario.h"
+
+namespace pa_sim {
+
+// Called before each request with its 1-based index, the count and its name.
+using ProgressFunc = std::function<void(size_t index, size_t count, const std::string& name)>;
+
+RunRecord RunScenario(const Scenario& scenario, const std::string& outputFolder, const ProgressFunc& progress);
+
+}  // namespace pa_sim
+
+#endif

@@ -1,0 +1,22 @@
+// Small text forms shared by the loader, the session and the writers.
+#ifndef TOOLS_PA_SIM_TEXTFORMAT_H
+#define TOOLS_PA_SIM_TEXTFORMAT_H
+
+#include <cstdint>
+#include <string>
+
+namespace pa_sim {
+
+// An instance key as the library's messages print it ("%p"-like: 0xca0).
+std::string KeyText(unsigned long key);
+// "0x" and `digits` upper-case hex digits.
+std::string HexText(uint64_t value, int digits);
+// A float as a JSON number of six significant digits (1.8f reads 1.8, not
+// 1.7999999523).
+double ShortFloat(float value);
+// Letters, digits and '-' kept, everything else '_'.
+std::string FileSafe(const std::string& text);
+
+}  // namespace pa_sim
+
+#endif

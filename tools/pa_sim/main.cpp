@@ -1,0 +1,105 @@
+// pa-sim: replays a camera session described by a scenario file against the real
+// library, with the host stand-in playing the host, and writes what the library
+// corrected, wrote and logged into an output folder.
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <string>
+
+#include "tools/pa_sim/OutputFolder.h"
+#include "tools/pa_sim/ReportWriter.h"
+#include "tools/pa_sim/ScenarioLoader.h"
+#include "tools/pa_sim/Session.h"
+
+namespace {
+
+constexpr int kExitRunFailed = 1;
+constexpr int kExitBadInput = 2;
+
+void PrintUsage(FILE* out)
+{
+    std::fprintf(out,
+                 "usage: pa-sim [--out DIR] [--quiet] SCENARIO.json\n"
+                 "\n"
+                 "Replays the camera session of SCENARIO.json through PlatformAdapter and\n"
+                 "CommonUtils and writes into DIR (default out/<scenario name>):\n"
+                 "  report.json, report.txt  per request and command: inputs, corrected values\n"
+                 "                           (before -> after), EXIF tags written, log lines\n"
+                 "  *.jpg                    one JPEG per capture, EXIF as the host writes it\n"
+                 "  *.svg                    face frames: boundary, input and smoothed boxes\n"
+                 "The folder is written beside DIR and moved into place at the end, so a\n"
+                 "failed run leaves DIR as it was.\n"
+                 "\n"
+                 "  --out DIR   output folder (replaced when it exists)\n"
+                 "  --quiet     no progress lines\n"
+                 "  --help      this text\n"
+                 "\n"
+                 "Exit status: 0 done, 1 the output could not be written, 2 bad arguments or a\n"
+                 "malformed scenario (reported as file:line:column: what was expected).\n"
+                 "The scenario format is described in docs/scenarios.md.\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::string outDir;
+    std::string scenarioPath;
+    bool quiet = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            PrintUsage(stdout);
+            return 0;
+        }
+        if (arg == "--quiet") {
+            quiet = true;
+        } else if (arg == "--out" && i + 1 < argc) {
+            outDir = argv[++i];
+        } else if (!arg.empty() && arg[0] != '-' && scenarioPath.empty()) {
+            scenarioPath = arg;
+        } else {
+            std::fprintf(stderr, "pa-sim: unexpected argument \"%s\"\n\n", arg.c_str());
+            PrintUsage(stderr);
+            return kExitBadInput;
+        }
+    }
+    if (scenarioPath.empty()) {
+        PrintUsage(stderr);
+        return kExitBadInput;
+    }
+
+    pa_sim::Scenario scenario;
+    try {
+        scenario = pa_sim::LoadScenario(scenarioPath);
+    } catch (const pa_sim::ScenarioError& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        return kExitBadInput;
+    }
+    if (outDir.empty()) {
+        outDir = "out/" + scenario.name;
+    }
+    // Absolute, because a host stand-in may move the process into a scratch
+    // directory while a command runs.
+    outDir = std::filesystem::absolute(outDir).lexically_normal().string();
+
+    try {
+        pa_sim::OutputFolder folder(outDir);
+        const pa_sim::ProgressFunc progress = [quiet](size_t index, size_t count, const std::string& name) {
+            if (!quiet) {
+                std::fprintf(stderr, "pa-sim: [%zu/%zu] %s\n", index, count, name.c_str());
+            }
+        };
+        const pa_sim::RunRecord run = pa_sim::RunScenario(scenario, folder.Path(), progress);
+        pa_sim::WriteReports(run, folder.Path());
+        folder.Commit();
+        if (!quiet) {
+            std::fprintf(stderr, "pa-sim: wrote %s\n", outDir.c_str());
+        }
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "pa-sim: %s\n", error.what());
+        return kExitRunFailed;
+    }
+    return 0;
+}
