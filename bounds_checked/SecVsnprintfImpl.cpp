@@ -251,10 +251,12 @@ bool ParseSize(FormatSpec& spec, const char*& cursor)
         spec.flags |= kFlagLongDouble | kFlagInt64;
         return true;
     case 'j':
+        spec.flags |= kFlagInt64;
+        return true;
     case 'z':
     case 'Z':
     case 't':
-        spec.flags |= kFlagInt64;
+        spec.flags |= kFlagSizeT;
         return true;
     case 'w':
         spec.flags |= kFlagWide;
@@ -279,12 +281,17 @@ bool ParseSize(FormatSpec& spec, const char*& cursor)
     }
 }
 
+// size_t and ptrdiff_t are read as long, intmax_t as long long: the same widths
+// on 32-bit and 64-bit platforms alike.
+static_assert(sizeof(size_t) == sizeof(long) && sizeof(ptrdiff_t) == sizeof(long), "z and t read a long");
+static_assert(sizeof(intmax_t) == sizeof(long long), "j reads a long long");
+
 uint64_t ReadUnsigned(uint32_t flags, Arguments& args)
 {
     if ((flags & kFlagInt64) != 0) {
         return va_arg(args.list, unsigned long long);
     }
-    if ((flags & kFlagLong) != 0) {
+    if ((flags & (kFlagLong | kFlagSizeT)) != 0) {
         return va_arg(args.list, unsigned long);
     }
     const unsigned value = va_arg(args.list, unsigned);
@@ -302,7 +309,7 @@ int64_t ReadSigned(uint32_t flags, Arguments& args)
     if ((flags & kFlagInt64) != 0) {
         return va_arg(args.list, long long);
     }
-    if ((flags & kFlagLong) != 0) {
+    if ((flags & (kFlagLong | kFlagSizeT)) != 0) {
         return va_arg(args.list, long);
     }
     const int value = va_arg(args.list, int);

@@ -5,18 +5,18 @@
 // entry point's result and kept text follow from the platform's full text.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "tests/support/FormatEntry.h"
-#include "tests/support/GuardedDest.h"
 
 namespace {
 
 using test_support::FormatEntry;
-using test_support::GuardedDest;
+using test_support::FormatDest;
 
 constexpr size_t kReportedMismatches = 20;
 
@@ -57,7 +57,7 @@ private:
     void CheckEntry(FormatEntry entry, size_t destSize, size_t count, const std::string& format,
                     const std::string& full, Args... args)
     {
-        GuardedDest dest(destSize);
+        FormatDest dest(destSize);
         const int result = test_support::CallFormatEntry(entry, dest.Data(), destSize, count, format.c_str(), args...);
         const test_support::FormatOutcome expected =
             test_support::ExpectedFormatOutcome(entry, destSize, count, full.size());
@@ -92,20 +92,59 @@ std::vector<std::string> FlagSets(const std::string& flags)
 
 const char* const kWidths[] = {"", "1", "6", "24"};
 
+// The type each size prefix reads; the narrower sizes are passed as int.
+enum class ArgType { kInt, kLong, kLongLong, kSize, kIntMax, kPtrdiff };
+
 struct SizePrefix {
     const char* prefix;
-    bool is64Bit;
+    ArgType type;
 };
 
 constexpr SizePrefix kSizePrefixes[] = {
-    {"", false}, {"hh", false}, {"h", false}, {"l", true}, {"ll", true}, {"z", true}, {"j", true}, {"t", true},
+    {"", ArgType::kInt},       {"hh", ArgType::kInt},   {"h", ArgType::kInt},      {"l", ArgType::kLong},
+    {"ll", ArgType::kLongLong}, {"z", ArgType::kSize},  {"j", ArgType::kIntMax},   {"t", ArgType::kPtrdiff},
 };
 
-// Boundary values of each size; the narrower sizes are passed as int.
+// Boundary values of each size; wider types are given the 64-bit ones, cut to
+// their width where it is narrower.
 constexpr int kIntValues[] = {0,   1,     -1,     127,   128,       -128,      -129,      255,
                               256, 32767, -32768, 65535, 65536,     INT32_MAX, INT32_MIN, -2147483647};
-constexpr long long kInt64Values[] = {0,         1,         -1,           INT32_MAX + 1LL, INT32_MIN - 1LL,
-                                      UINT32_MAX, INT64_MAX, INT64_MIN, INT64_MIN + 1};
+constexpr long long kWideValues[] = {0,          1,         -1,        INT32_MAX + 1LL, INT32_MIN - 1LL,
+                                     UINT32_MAX, INT64_MAX, INT64_MIN, INT64_MIN + 1};
+
+template <typename Value>
+void CheckWideValues(PrintfSweep& sweep, const std::string& format)
+{
+    for (long long value : kWideValues) {
+        sweep.Check(format, static_cast<Value>(value));
+    }
+}
+
+void CheckValues(PrintfSweep& sweep, const std::string& format, ArgType type)
+{
+    switch (type) {
+    case ArgType::kInt:
+        for (int value : kIntValues) {
+            sweep.Check(format, value);
+        }
+        break;
+    case ArgType::kLong:
+        CheckWideValues<long>(sweep, format);
+        break;
+    case ArgType::kLongLong:
+        CheckWideValues<long long>(sweep, format);
+        break;
+    case ArgType::kSize:
+        CheckWideValues<size_t>(sweep, format);
+        break;
+    case ArgType::kIntMax:
+        CheckWideValues<intmax_t>(sweep, format);
+        break;
+    case ArgType::kPtrdiff:
+        CheckWideValues<ptrdiff_t>(sweep, format);
+        break;
+    }
+}
 
 TEST(BoundsCheckedPrintfSweepTest, IntegerConversionsMatchThePlatform)
 {
@@ -119,15 +158,7 @@ TEST(BoundsCheckedPrintfSweepTest, IntegerConversionsMatchThePlatform)
                     for (const char* precision : precisions) {
                         const std::string format =
                             "<%" + flags + width + precision + size.prefix + std::string(1, conversion) + ">";
-                        if (size.is64Bit) {
-                            for (long long value : kInt64Values) {
-                                sweep.Check(format, value);
-                            }
-                        } else {
-                            for (int value : kIntValues) {
-                                sweep.Check(format, value);
-                            }
-                        }
+                        CheckValues(sweep, format, size.type);
                     }
                 }
             }
@@ -167,7 +198,7 @@ TEST(BoundsCheckedPrintfSweepTest, StringConversionsMatchThePlatform)
 
 TEST(BoundsCheckedPrintfSweepTest, PointerConversionsMatchThePlatform)
 {
-    const uintptr_t values[] = {0, 1, 0x1000, 0xDEADBEEF, 0x7FFFFFFFFFFF, UINTPTR_MAX};
+    const uintptr_t values[] = {0, 1, 0x1000, 0xDEADBEEF, UINTPTR_MAX / 2, UINTPTR_MAX};
     PrintfSweep sweep;
     for (const std::string& flags : FlagSets("-")) {
         for (const char* width : kWidths) {

@@ -4,6 +4,7 @@
 // threads at once. Every destination sits between guard bytes.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <clocale>
 #include <cstdarg>
 #include <cstdint>
@@ -14,11 +15,10 @@
 
 #include "bounds_checked/bounds_checked.h"
 #include "tests/support/FormatEntry.h"
-#include "tests/support/GuardedDest.h"
 
 namespace {
 
-using test_support::GuardedDest;
+using test_support::FormatDest;
 
 // A va_list formatter: the library's vsprintf_s or SecVsnprintfImpl, or the
 // platform's vsnprintf.
@@ -44,6 +44,12 @@ using BoundCall = int (*)(VFormat, char*, size_t, const char*);
 #define NO_ARGS WITH_ARGS(0)
 
 constexpr size_t kRoomyDest = 700;
+
+template <typename Value>
+int Length(Value value)
+{
+    return static_cast<int>(std::to_string(value).size());
+}
 
 struct EngineCase {
     const char* name;
@@ -93,30 +99,29 @@ const EngineCase kEngineCases[] = {
     {"CharSizedSigned", "%hhd", WITH_ARGS(200), 3, "-56"},
     {"CharSizedUnsigned", "%hhu", WITH_ARGS(511), 3, "255"},
     {"ShortSized", "%hu", WITH_ARGS(70000), 4, "4464"},
-    {"LongIs64Bit", "%ld", WITH_ARGS(int64_t{1} << 40), 13, "1099511627776"},
+    {"LongReadsALong", "%ld", WITH_ARGS(LONG_MIN), Length(LONG_MIN), std::to_string(LONG_MIN)},
     {"I64Is64Bit", "%I64d", WITH_ARGS(int64_t{1} << 40), 13, "1099511627776"},
     {"I32Is32Bit", "%I32x", WITH_ARGS(0xFFFFFFFFu), 8, "ffffffff"},
     {"IBeforeIntegerIs64Bit", "%Ix", WITH_ARGS(uint64_t{1} << 36), 10, "1000000000"},
     {"LoneIIsText", "%Iq", NO_ARGS, 2, "Iq"},
     {"LoneIDropsWhatCameBefore", "a%-5Is", NO_ARGS, 3, "aIs"},
     {"LoneIAtEnd", "%I", NO_ARGS, 1, "I"},
-    {"SizePrefixesStack", "%hlhd", WITH_ARGS(int64_t{1} << 40), 13, "1099511627776"},
+    {"SizePrefixesStack", "%hlhd", WITH_ARGS(LONG_MIN), Length(LONG_MIN), std::to_string(LONG_MIN)},
     {"SizeLongLongWinsOverShort", "%hhllx", WITH_ARGS(uint64_t{1} << 40), 11, "10000000000"},
     {"SizeNIgnored", "%Nd", WITH_ARGS(5), 1, "5"},
-    {"SizeZUpperIs64Bit", "%Zu", WITH_ARGS(UINT64_MAX), 20, "18446744073709551615"},
+    {"SizeZUpperReadsASize", "%Zu", WITH_ARGS(SIZE_MAX), Length(SIZE_MAX), std::to_string(SIZE_MAX)},
     {"SizeQIs64BitForIntegers", "%qd", WITH_ARGS(-(int64_t{1} << 40)), 14, "-1099511627776"},
-    {"SizeTIs64Bit", "%td", WITH_ARGS(-(int64_t{1} << 33)), 11, "-8589934592"},
+    {"SizeTReadsAPtrdiff", "%td", WITH_ARGS(PTRDIFF_MIN), Length(PTRDIFF_MIN), std::to_string(PTRDIFF_MIN)},
+    {"SizeZReadsASize", "%zu|%d", WITH_ARGS(SIZE_MAX, 5), Length(SIZE_MAX) + 2, std::to_string(SIZE_MAX) + "|5"},
     {"SizeJIs64Bit", "%jx", WITH_ARGS(UINT64_MAX), 16, "ffffffffffffffff"},
     {"PrecisionCappedAt512", "%.600d", WITH_ARGS(1), 512, std::string(511, '0') + "1"},
     {"PrecisionCapKeepsSign", "%+.600d", WITH_ARGS(1), 513, "+" + std::string(511, '0') + "1"},
     {"StarWidth", "%*d|", WITH_ARGS(5, 7), 6, "    7|"},
     {"NegativeStarWidthLeftJustifies", "%*d|", WITH_ARGS(-5, 7), 6, "7    |"},
-    {"NegativeStarWidthAtLimit", "%*d|", WITH_ARGS(-214748360, 7), 214748361, ""},
     {"NegativeStarWidthBelowLimit", "%*d", WITH_ARGS(-214748361, 7), -1, ""},
     {"StarPrecision", "%.*d", WITH_ARGS(3, 7), 3, "007"},
     {"NegativeStarPrecisionIsAbsent", "%.*s", WITH_ARGS(-1, "abc"), 3, "abc"},
     {"StarPrecisionAboveLimit", "%.*d", WITH_ARGS(214748361, 7), -1, ""},
-    {"WidthDigitsAtLimit", "%214748369d", WITH_ARGS(7), 214748369, ""},
     {"WidthDigitsOverLimit", "%2147483690d", WITH_ARGS(7), -1, ""},
     {"PrecisionDigitsOverLimit", "%.2147483690d", WITH_ARGS(7), -1, ""},
     {"Float", "%f", WITH_ARGS(1.5), 8, "1.500000"},
@@ -168,7 +173,7 @@ TEST(BoundsCheckedPrintfTest, EngineConversionsAndLimits)
     for (const EngineCase& row : kEngineCases) {
         SCOPED_TRACE(row.name);
         const size_t destSize = ChecksLengthOnly(row) ? static_cast<size_t>(row.expected) + 1 : kRoomyDest;
-        GuardedDest dest(destSize);
+        FormatDest dest(destSize);
         const int result = row.call(vsprintf_s, dest.Data(), dest.Size(), row.format);
         EXPECT_EQ(result, row.expected);
         if (ChecksLengthOnly(row)) {
@@ -212,7 +217,7 @@ TEST(BoundsCheckedPrintfTest, DeliberateDifferencesFromTheCLibrary)
 {
     for (const DifferenceCase& row : kDifferenceCases) {
         SCOPED_TRACE(row.name);
-        GuardedDest dest(kRoomyDest);
+        FormatDest dest(kRoomyDest);
         EXPECT_EQ(row.call(vsprintf_s, dest.Data(), dest.Size(), row.format), row.expected);
         if (row.text != nullptr) {
             EXPECT_EQ(dest.Text(), row.text);
@@ -261,7 +266,7 @@ TEST(BoundsCheckedPrintfTest, EntryPointsMapCompleteAndCutOutput)
 {
     for (const EntryCase& row : kEntryCases) {
         SCOPED_TRACE(row.name);
-        GuardedDest dest(row.destSize);
+        FormatDest dest(row.destSize);
         EXPECT_EQ(test_support::CallFormatEntry(row.entry, dest.Data(), dest.Size(), row.count, "%s", row.text),
                   row.expected);
         EXPECT_EQ(dest.Text(), row.kept);
@@ -274,7 +279,7 @@ TEST(BoundsCheckedPrintfTest, FormatErrorEmptiesTheDestinationUnderEveryEntryPoi
     const char* format = "abc%n";
     for (FormatEntry entry : test_support::kAllFormatEntries) {
         SCOPED_TRACE(test_support::FormatEntryName(entry));
-        GuardedDest dest(16);
+        FormatDest dest(16);
         EXPECT_EQ(test_support::CallFormatEntry(entry, dest.Data(), dest.Size(), 8, format, 0), -1);
         EXPECT_EQ(dest.Data()[0], '\0');
         EXPECT_TRUE(dest.GuardsIntact());
@@ -306,12 +311,16 @@ TEST(BoundsCheckedPrintfTest, RefusedArgumentsGiveMinusOneAndNeverWriteOutside)
         for (FormatEntry entry : test_support::kAllFormatEntries) {
             SCOPED_TRACE(std::string(row.name) + " " + test_support::FormatEntryName(entry));
             // The destination is 8 bytes whatever size is claimed.
-            GuardedDest dest(8);
+            FormatDest dest(8);
             char* target = row.nullDest ? nullptr : dest.Data();
             const char* format = row.nullFormat ? nullptr : "%d";
             EXPECT_EQ(test_support::CallFormatEntry(entry, target, row.destSize, row.count, format, 5), -1);
-            EXPECT_EQ(dest.Data()[0], row.cleared ? '\0' : GuardedDest::kFill);
-            EXPECT_EQ(dest.Data()[1], GuardedDest::kFill);
+            if (row.cleared) {
+                EXPECT_EQ(dest.Data()[0], '\0');
+            } else {
+                EXPECT_TRUE(dest.Untouched(0));
+            }
+            EXPECT_TRUE(dest.Untouched(1));
             EXPECT_TRUE(dest.GuardsIntact());
         }
     }
@@ -319,7 +328,7 @@ TEST(BoundsCheckedPrintfTest, RefusedArgumentsGiveMinusOneAndNeverWriteOutside)
 
 TEST(BoundsCheckedPrintfTest, SnprintfRefusesCountAboveLimit)
 {
-    GuardedDest dest(8);
+    FormatDest dest(8);
     EXPECT_EQ(snprintf_s(dest.Data(), dest.Size(), 0x7FFFFFFF, "%d", 5), -1);
     EXPECT_EQ(dest.Data()[0], '\0');
     EXPECT_TRUE(dest.GuardsIntact());
@@ -330,24 +339,34 @@ struct EngineResultCase {
     const char* name;
     size_t size;
     const char* format;
+    int first;  // the int arguments
+    int second;
     int expected;
     const char* text;
 };
 
+// Truncation and format error differ only here, so the width limits are shown
+// here too: a width at its limit overflows a small buffer, one past it is an error.
 constexpr EngineResultCase kEngineResultCases[] = {
-    {"Complete", 8, "abc", 3, "abc"},
-    {"ExactFitIsTruncated", 3, "abc", -2, "ab"},
-    {"OverflowTerminatesAtLastByte", 2, "abcdef", -2, "a"},
-    {"FormatError", 8, "ab%y", -1, ""},
-    {"OverflowBeforeFormatErrorIsTruncated", 2, "abc%y", -2, "a"},
+    {"Complete", 8, "abc", 0, 0, 3, "abc"},
+    {"ExactFitIsTruncated", 3, "abc", 0, 0, -2, "ab"},
+    {"OverflowTerminatesAtLastByte", 2, "abcdef", 0, 0, -2, "a"},
+    {"FormatError", 8, "ab%y", 0, 0, -1, ""},
+    {"OverflowBeforeFormatErrorIsTruncated", 2, "abc%y", 0, 0, -2, "a"},
+    {"WidthDigitsAtLimit", 8, "%214748369d", 7, 0, -2, "       "},
+    {"WidthDigitsPastLimit", 8, "%2147483690d", 7, 0, -1, ""},
+    {"NegativeStarWidthAtLimit", 8, "%*d", -214748360, 7, -2, "7      "},
+    {"NegativeStarWidthPastLimit", 8, "%*d", -214748361, 7, -1, ""},
+    {"StarPrecisionAtLimit", 8, "%.*d", 214748360, 7, -2, "0000000"},
+    {"StarPrecisionPastLimit", 8, "%.*d", 214748361, 7, -1, ""},
 };
 
 TEST(BoundsCheckedPrintfTest, EngineReportsCompleteTruncatedAndError)
 {
     for (const EngineResultCase& row : kEngineResultCases) {
         SCOPED_TRACE(row.name);
-        GuardedDest dest(row.size);
-        EXPECT_EQ(Apply(SecVsnprintfImpl, dest.Data(), dest.Size(), row.format, 0), row.expected);
+        FormatDest dest(row.size);
+        EXPECT_EQ(Apply(SecVsnprintfImpl, dest.Data(), dest.Size(), row.format, row.first, row.second), row.expected);
         EXPECT_EQ(dest.Text(), row.text);
         EXPECT_TRUE(dest.GuardsIntact());
     }
@@ -357,12 +376,12 @@ TEST(BoundsCheckedPrintfTest, EngineReportsCompleteTruncatedAndError)
 // last byte to terminate at).
 TEST(BoundsCheckedPrintfTest, EngineRefusesUnusableBuffer)
 {
-    GuardedDest dest(8);
+    FormatDest dest(8);
     EXPECT_EQ(Apply(SecVsnprintfImpl, dest.Data(), 0, "abc", 0), -1);
     EXPECT_EQ(Apply(SecVsnprintfImpl, dest.Data(), kAboveMaxDest, "abc", 0), -1);
     EXPECT_EQ(Apply(SecVsnprintfImpl, dest.Data(), dest.Size(), nullptr, 0), -1);
     EXPECT_EQ(Apply(SecVsnprintfImpl, nullptr, 8, "abc", 0), -1);
-    EXPECT_EQ(dest.Data()[0], GuardedDest::kFill);
+    EXPECT_TRUE(dest.Untouched(0));
     EXPECT_TRUE(dest.GuardsIntact());
 }
 
@@ -389,7 +408,7 @@ TEST_F(BoundsCheckedPrintfWideTest, WideTextsConvertCharacterByCharacter)
 {
     for (const EngineCase& row : kWideCases) {
         SCOPED_TRACE(row.name);
-        GuardedDest dest(64);
+        FormatDest dest(64);
         EXPECT_EQ(row.call(vsprintf_s, dest.Data(), dest.Size(), row.format), row.expected);
         EXPECT_EQ(dest.Text(), row.text);
         EXPECT_TRUE(dest.GuardsIntact());
@@ -398,7 +417,7 @@ TEST_F(BoundsCheckedPrintfWideTest, WideTextsConvertCharacterByCharacter)
 
 TEST_F(BoundsCheckedPrintfWideTest, WideTextCutInsideACharacterKeepsWholeBytesOnly)
 {
-    GuardedDest dest(5);
+    FormatDest dest(5);
     EXPECT_EQ(snprintf_truncated_s(dest.Data(), dest.Size(), "a%ls", L"\u20ac\u20ac"), 4);
     EXPECT_EQ(dest.Text(), "a\xe2\x82\xac");
     EXPECT_TRUE(dest.GuardsIntact());

@@ -1,8 +1,29 @@
 #include "tests/support/FormatEntry.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace test_support {
+
+bool FormatDest::GuardsIntact() const
+{
+    const std::vector<unsigned char> now = m_buffer.Bytes();
+    const auto front = static_cast<std::ptrdiff_t>(GuardedBuffer::kGuardSize);
+    const auto back = static_cast<std::ptrdiff_t>(GuardedBuffer::kGuardSize + m_buffer.Size());
+    return std::equal(now.begin(), now.begin() + front, m_before.begin()) &&
+           std::equal(now.begin() + back, now.end(), m_before.begin() + back);
+}
+
+bool FormatDest::Untouched(size_t i) const
+{
+    return m_buffer.Bytes()[GuardedBuffer::kGuardSize + i] == m_before[GuardedBuffer::kGuardSize + i];
+}
+
+std::string FormatDest::Text()
+{
+    const char* begin = Data();
+    return std::string(begin, std::find(begin, begin + Size(), '\0'));
+}
 
 const char* FormatEntryName(FormatEntry entry)
 {
