@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "bounds_checked/bounds_checked.h"
+#include "bounds_checked/detail/SecExactDecimal.h"
 #include "bounds_checked/detail/SecInputEngine.h"
 #include "bounds_checked/detail/SecScanSet.h"
 #include "bounds_checked/detail/SecScanSpec.h"
@@ -666,10 +667,40 @@ bool CollectFloatText(ScanState& state, const SecScanSpec& spec)
     return digits > 0;
 }
 
-// e, f and g: the collected text goes to the platform's conversion.
+// Reads a floating field whose text converts exactly (SecExactDecimal.h)
+// straight from the input, leaving the position as CollectFloatText would;
+// false, with the position untouched, for any other text.
+bool TakeExactDecimal(ScanState& state, const SecScanSpec& spec, double* value)
+{
+    FieldCursor cursor(state, spec, kUnboundedWidth);
+    size_t length = 0;
+    const unsigned char* text = cursor.Window(&length);
+    size_t consumed = 0;
+    if (!SecScanExactDecimal(text, length, &consumed, value)) {
+        return false;
+    }
+    PushBack(cursor.m_position, cursor.TakeRun(consumed));
+    return true;
+}
+
+// Stores a double as the field's float or double.
+void StoreDouble(void* dest, double value, int storageWidth)
+{
+    if (storageWidth == kStorageLong) {
+        std::memcpy(dest, &value, sizeof value);
+    } else {
+        const auto narrow = static_cast<float>(value);
+        std::memcpy(dest, &narrow, sizeof narrow);
+    }
+}
+
+// e, f and g: a short exact text converts in place; any other is collected and
+// goes to the platform's conversion.
 FieldResult InputFloat(ScanState& state, const SecScanSpec& spec)
 {
-    if (!CollectFloatText(state, spec)) {
+    double exact = 0;
+    const bool isExact = spec.m_storageWidth != kStorageLongLong && TakeExactDecimal(state, spec, &exact);
+    if (!isExact && !CollectFloatText(state, spec)) {
         return FieldResult::kStop;
     }
     void* dest = nullptr;
@@ -678,15 +709,13 @@ FieldResult InputFloat(ScanState& state, const SecScanSpec& spec)
         return taken;
     }
     const char* text = state.m_float.m_text;
-    if (spec.m_storageWidth == kStorageLongLong) {
+    if (isExact) {
+        StoreDouble(dest, exact, spec.m_storageWidth);
+    } else if (spec.m_storageWidth == kStorageLongLong) {
         const long double value = std::strtold(text, nullptr);
         std::memcpy(dest, &value, sizeof value);
-    } else if (spec.m_storageWidth == kStorageLong) {
-        const double value = std::strtod(text, nullptr);
-        std::memcpy(dest, &value, sizeof value);
     } else {
-        const auto value = static_cast<float>(std::strtod(text, nullptr));
-        std::memcpy(dest, &value, sizeof value);
+        StoreDouble(dest, std::strtod(text, nullptr), spec.m_storageWidth);
     }
     return FieldResult::kAssigned;
 }
