@@ -250,20 +250,61 @@ constexpr SecScanSet MakeCharSet(bool withWhitespace)
 constexpr SecScanSet kCharMembers = MakeCharSet(true);
 constexpr SecScanSet kStringMembers = MakeCharSet(false);
 
+constexpr uint64_t kEveryByte = 0x0101010101010101ull;
+constexpr uint64_t kEveryHighBit = 0x8080808080808080ull;
+// Whitespace bytes are all below this; so is no byte of a word that
+// HasByteBelowSpaceLimit passes.
+constexpr uint64_t kSpaceLimit = ' ' + 1;
+
+// Whether any byte of the word is below kSpaceLimit (exact for any limit up to
+// 0x80: a borrow only ever starts at a byte that is below it).
+constexpr bool HasByteBelowSpaceLimit(uint64_t word)
+{
+    return ((word - kEveryByte * kSpaceLimit) & ~word & kEveryHighBit) != 0;
+}
+
+// The members of a run that starts the text, out of its first length bytes: %c
+// takes every byte; %s takes bytes up to the first whitespace, passing eight at
+// a time while none of them could be one, the last eight overlapping the ones
+// before; %[ tests each byte against its set.
+size_t CountRun(unsigned char conversion, const SecScanSet& members, const unsigned char* text, size_t length)
+{
+    if (conversion == 'c') {
+        return length;
+    }
+    size_t taken = 0;
+    if (conversion == 's') {
+        uint64_t word = 0;
+        for (; taken + sizeof word <= length; taken += sizeof word) {
+            std::memcpy(&word, text + taken, sizeof word);
+            if (HasByteBelowSpaceLimit(word)) {
+                break;
+            }
+        }
+        if (taken + sizeof word > length && length >= sizeof word) {
+            std::memcpy(&word, text + length - sizeof word, sizeof word);
+            if (!HasByteBelowSpaceLimit(word)) {
+                return length;
+            }
+        }
+    }
+    while (taken < length && members.Contains(text[taken])) {
+        ++taken;
+    }
+    return taken;
+}
+
 // A narrow field takes its characters as one run straight from the text. The
 // destination gets them, up to its capacity; one member more empties it.
-FieldResult TakeNarrowRun(FieldCursor& cursor, const SecScanSet& members, unsigned char* dest, size_t capacity,
-                          size_t* count)
+FieldResult TakeNarrowRun(FieldCursor& cursor, unsigned char conversion, const SecScanSet& members,
+                          unsigned char* dest, size_t capacity, size_t* count)
 {
     size_t length = 0;
     const unsigned char* text = cursor.Window(&length);
     if (dest != nullptr && length > capacity + 1) {
         length = capacity + 1;
     }
-    size_t taken = 0;
-    while (taken < length && members.Contains(text[taken])) {
-        ++taken;
-    }
+    const size_t taken = CountRun(conversion, members, text, length);
     if (dest != nullptr && taken > capacity) {
         // The destination would overflow: it is emptied and the scan ends.
         cursor.TakeRun(capacity);
@@ -343,7 +384,7 @@ FieldResult InputCharacters(ScanState& state, const SecScanSpec& spec, const uns
     FieldCursor cursor(state, spec, conversion == 'c' ? 1 : kUnboundedWidth);
     size_t count = 0;
     const FieldResult taken = spec.m_isWide ? TakeWideChars(cursor, *members, dest, capacity, &count)
-                                            : TakeNarrowRun(cursor, *members, dest, capacity, &count);
+                                            : TakeNarrowRun(cursor, conversion, *members, dest, capacity, &count);
     if (taken == FieldResult::kStop || count == 0) {
         return FieldResult::kStop;
     }

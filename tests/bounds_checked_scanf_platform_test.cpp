@@ -167,6 +167,37 @@ TEST(PlatformSweep, WordsMatchThePlatform)
     }
 }
 
+// %s passes eight bytes at a time while none is below '!': words of bytes just
+// around that limit, the other whitespace bytes and high bytes, long enough to
+// span several words, with the width or the text ending inside one.
+TEST(PlatformSweep, StringRunsOverEveryByteClassMatchThePlatform)
+{
+    constexpr char kAlphabet[] = "ab\x01\x08\x0e\x1f!\x7f\x80\xa0\xff \t\n\v\f\r";
+    constexpr const char* kFormats[] = {"%s", "%s%s", "%9s%s", "%16s", "%s%n"};
+    Lcg random(0x5a4d);
+    for (int i = 0; i < 2000; ++i) {
+        std::string text;
+        const size_t length = 1 + random.Below(40);
+        for (size_t j = 0; j < length; ++j) {
+            // Mostly letters, so that runs of eight without whitespace are common.
+            text += random.Below(4) == 0 ? kAlphabet[random.Below(sizeof kAlphabet - 1)] : 'a';
+        }
+        for (const char* format : kFormats) {
+            SCOPED_TRACE(std::string(format) + " on a text of " + std::to_string(text.size()) + " bytes, case " +
+                         std::to_string(i));
+            unsigned char ours[2][kWordDest];
+            unsigned char platform[2][kWordDest];
+            std::memset(ours, kGuard, sizeof ours);
+            std::memset(platform, kGuard, sizeof platform);
+            const int oursResult =
+                sscanf_s(text.c_str(), format, ours[0], unsigned{kWordDest}, ours[1], unsigned{kWordDest});
+            const int platformResult = std::sscanf(text.c_str(), format, platform[0], platform[1]);
+            EXPECT_EQ(oursResult, platformResult);
+            EXPECT_EQ(std::memcmp(ours, platform, sizeof ours), 0);
+        }
+    }
+}
+
 // ---- threads ----
 
 // Every kind of field, the heap-grown floating text and wide characters, from
