@@ -468,20 +468,47 @@ inline unsigned DigitValue(int ch)
     return static_cast<unsigned>(ch) < kDigitValues.size() ? kDigitValues[static_cast<size_t>(ch)] : kNotADigit;
 }
 
+// How many digits of the base a magnitude that starts at zero takes before one
+// more could carry it past 2^64 - 1: 19 decimal, 16 hexadecimal, 21 octal.
+constexpr size_t SafeDigitCount(uint64_t base)
+{
+    size_t count = 0;
+    for (uint64_t reach = std::numeric_limits<uint64_t>::max(); reach >= base; reach /= base) {
+        ++count;
+    }
+    return count;
+}
+
 // Accumulates the digits of one base from the current character on, straight
 // from the text, and gives the first character that is none (as Next() would).
+// The magnitude starts at zero, so the first SafeDigitCount digits need no
+// overflow test; the accumulator tests each digit after them.
 template <unsigned Base, void (*Accumulate)(SecNumber*, unsigned)>
 inline int AccumulateDigits(FieldCursor& cursor, SecNumber* number)
 {
+    constexpr size_t kSafeDigits = SafeDigitCount(Base);
     size_t length = 0;
     const unsigned char* text = cursor.Window(&length);
+    const size_t safeLength = length < kSafeDigits ? length : kSafeDigits;
+    uint64_t value = 0;
     size_t taken = 0;
-    for (; taken < length; ++taken) {
+    while (taken < safeLength) {
         const unsigned digit = kDigitValues[text[taken]];
         if (digit >= Base) {
             break;
         }
-        Accumulate(number, digit);
+        value = value * Base + digit;
+        ++taken;
+    }
+    number->m_value = value;
+    if (taken == safeLength) {
+        for (; taken < length; ++taken) {
+            const unsigned digit = kDigitValues[text[taken]];
+            if (digit >= Base) {
+                break;
+            }
+            Accumulate(number, digit);
+        }
     }
     return cursor.TakeRun(taken);
 }

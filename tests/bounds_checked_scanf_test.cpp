@@ -175,6 +175,10 @@ constexpr StoreCase kStoreCases[] = {
     {"Uint64MinusOne", "-1", "%llu", 8, kUint64Max},
     {"Uint64MinusMaxNegates", "-18446744073709551615", "%llu", 8, 1},
     {"Uint64NegativeOverflowSaturates", "-18446744073709551616", "%llu", 8, kUint64Max},
+    {"Uint64BelowMaxAfterLeadingZeros", "0000018446744073709551614", "%llu", 8, kUint64Max - 1},
+    {"Uint64PastMaxAfterLeadingZerosSaturates", "0000018446744073709551616", "%llu", 8, kUint64Max},
+    {"Hex64PastMaxAfterLeadingZerosSaturates", "00010000000000000000", "%llx", 8, kUint64Max},
+    {"Hex64BelowMaxAfterLeadingZeros", "0000fffffffffffffffe", "%llx", 8, kUint64Max - 1},
     {"Hex64Max", "ffffffffffffffff", "%llx", 8, kUint64Max},
     {"Hex64PastMaxSaturates", "0x10000000000000000", "%llx", 8, kUint64Max},
     // every 64-bit modifier
