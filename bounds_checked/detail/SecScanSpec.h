@@ -75,24 +75,36 @@ constexpr std::array<SpecByte, 256> MakeSpecBytes()
 
 inline constexpr std::array<SpecByte, 256> kSpecBytes = MakeSpecBytes();
 
+// The character width that h, l and w chose for c, s and [.
+enum class CharWidth { kDefault, kNarrow, kWide };
+
+// Sets the conversion letter ch, its folded form and the character width.
+inline void SetConversionLetter(SecScanSpec* spec, unsigned char ch, CharWidth charWidth)
+{
+    spec->m_letter = ch;
+    spec->m_conversion = (ch >= 'A' && ch <= 'Z') ? static_cast<unsigned char>(ch - 'A' + 'a') : ch;
+    spec->m_isWide = charWidth == CharWidth::kWide || (charWidth == CharWidth::kDefault && (ch == 'C' || ch == 'S'));
+}
+
 // Decodes the specification that starts at format (the byte after '%') into
 // spec. Returns the position after the conversion letter, or nullptr when the
 // specification is invalid (a width beyond its limit, or the format ends).
-// Inlined into the engine's loop: it runs once per conversion.
+// Inlined into the engine's loop: it runs once per conversion. A letter right
+// after the '%', the common case, skips the modifier loop.
 __attribute__((always_inline)) inline const unsigned char* SecDecodeScanFlag(const unsigned char* format,
                                                                              SecScanSpec* spec)
 {
-    enum class CharWidth { kDefault, kNarrow, kWide };
-    CharWidth charWidth = CharWidth::kDefault;
     *spec = SecScanSpec{};
+    if (kSpecBytes[*format] == SpecByte::kLetter) {
+        SetConversionLetter(spec, *format, CharWidth::kDefault);
+        return format + 1;
+    }
+    CharWidth charWidth = CharWidth::kDefault;
     for (;; ++format) {
         const unsigned char ch = *format;
         switch (kSpecBytes[ch]) {
         case SpecByte::kLetter:
-            spec->m_letter = ch;
-            spec->m_conversion = (ch >= 'A' && ch <= 'Z') ? static_cast<unsigned char>(ch - 'A' + 'a') : ch;
-            spec->m_isWide = charWidth == CharWidth::kWide ||
-                             (charWidth == CharWidth::kDefault && (ch == 'C' || ch == 'S'));
+            SetConversionLetter(spec, ch, charWidth);
             return format + 1;
         case SpecByte::kDigit:
             // Width digits may stand anywhere among the modifiers.
