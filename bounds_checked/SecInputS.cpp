@@ -90,6 +90,23 @@ inline int ReadChar(ScanPosition& position)
     return position.m_lastChar;
 }
 
+// Reads characters until one is not whitespace and gives it (kSecEndOfInput
+// when the text runs out first), as ReadChar in a loop would; the whitespace
+// is passed over in registers.
+inline int ReadPastSpace(ScanPosition& position)
+{
+    SecStringSource& source = position.m_source;
+    const unsigned char* cursor = source.m_cursor;
+    int remaining = source.m_remaining;
+    while (remaining > 0 && IsSpace(*cursor)) {
+        ++cursor;
+        --remaining;
+    }
+    source.m_cursor = cursor;
+    source.m_remaining = remaining;
+    return ReadChar(position);
+}
+
 // Gives back a character that ended a field; markers are not characters.
 inline void PushBack(ScanPosition& position, int ch)
 {
@@ -814,10 +831,7 @@ int SecScanFormat(SecStringSource* source, const char* format, va_list* args)
     const auto* fmt = reinterpret_cast<const unsigned char*>(format);
     while (*fmt != '\0') {
         if (IsSpace(*fmt)) {
-            int ch = ReadChar(state.m_position);
-            while (IsSpace(ch)) {
-                ch = ReadChar(state.m_position);
-            }
+            const int ch = ReadPastSpace(state.m_position);
             if (ch == kSecEndOfInput) {
                 break;
             }
@@ -847,12 +861,8 @@ int SecScanFormat(SecStringSource* source, const char* format, va_list* args)
         }
         const unsigned char conversion = spec.m_conversion;
         if (conversion != 'n') {
-            int ch = ReadChar(state.m_position);
-            if (conversion != 'c' && conversion != '[' && conversion != '{') {
-                while (IsSpace(ch)) {
-                    ch = ReadChar(state.m_position);
-                }
-            }
+            const bool skipsSpace = conversion != 'c' && conversion != '[' && conversion != '{';
+            const int ch = skipsSpace ? ReadPastSpace(state.m_position) : ReadChar(state.m_position);
             if (ch == kSecEndOfInput) {
                 break;
             }
