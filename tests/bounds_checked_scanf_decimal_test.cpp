@@ -13,25 +13,15 @@
 
 #include "bounds_checked/bounds_checked.h"
 #include "bounds_checked/detail/SecExactDecimal.h"
+#include "tests/support/Lcg.h"
 
 namespace {
 
 using bounds_checked::detail::kDoubleRoundsOnce;
 using bounds_checked::detail::SecScanExactDecimal;
 
-class Lcg {
-public:
-    explicit Lcg(uint64_t seed) : m_state(seed) {}
-    uint64_t Next()
-    {
-        m_state = m_state * 6364136223846793005ull + 1442695040888963407ull;
-        return m_state ^ (m_state >> 29);
-    }
-    size_t Below(size_t bound) { return static_cast<size_t>(Next() % bound); }
+using test_support::Lcg;
 
-private:
-    uint64_t m_state;
-};
 
 std::string Digits(Lcg& random, size_t count)
 {

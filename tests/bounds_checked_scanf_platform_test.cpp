@@ -17,25 +17,13 @@
 #include <vector>
 
 #include "bounds_checked/bounds_checked.h"
+#include "tests/support/Lcg.h"
 
 namespace {
 
 constexpr unsigned char kGuard = 0xA5;
 
-// A small deterministic generator, so that a failing input can be replayed.
-class Lcg {
-public:
-    explicit Lcg(uint64_t seed) : m_state(seed) {}
-    uint64_t Next()
-    {
-        m_state = m_state * 6364136223846793005ull + 1442695040888963407ull;
-        return m_state ^ (m_state >> 29);
-    }
-    size_t Below(size_t bound) { return static_cast<size_t>(Next() % bound); }
-
-private:
-    uint64_t m_state;
-};
+using test_support::Lcg;
 
 // ---- integers ----
 
@@ -147,6 +135,20 @@ std::string RandomWords(Lcg& random)
     return text;
 }
 
+// Scans text with format into two guarded text destinations through both
+// routines and expects the same result and the same bytes.
+void ExpectWordsMatchThePlatform(const std::string& text, const char* format)
+{
+    unsigned char ours[2][kWordDest];
+    unsigned char platform[2][kWordDest];
+    std::memset(ours, kGuard, sizeof ours);
+    std::memset(platform, kGuard, sizeof platform);
+    const int oursResult = sscanf_s(text.c_str(), format, ours[0], unsigned{kWordDest}, ours[1], unsigned{kWordDest});
+    const int platformResult = std::sscanf(text.c_str(), format, platform[0], platform[1]);
+    EXPECT_EQ(oursResult, platformResult);
+    EXPECT_EQ(std::memcmp(ours, platform, sizeof ours), 0);
+}
+
 TEST(PlatformSweep, WordsMatchThePlatform)
 {
     Lcg random(0x7e47);
@@ -154,15 +156,7 @@ TEST(PlatformSweep, WordsMatchThePlatform)
         const std::string text = RandomWords(random);
         for (const char* format : kWordFormats) {
             SCOPED_TRACE(std::string(format) + " on \"" + text + "\"");
-            unsigned char ours[2][kWordDest];
-            unsigned char platform[2][kWordDest];
-            std::memset(ours, kGuard, sizeof ours);
-            std::memset(platform, kGuard, sizeof platform);
-            const int oursResult =
-                sscanf_s(text.c_str(), format, ours[0], unsigned{kWordDest}, ours[1], unsigned{kWordDest});
-            const int platformResult = std::sscanf(text.c_str(), format, platform[0], platform[1]);
-            EXPECT_EQ(oursResult, platformResult);
-            EXPECT_EQ(std::memcmp(ours, platform, sizeof ours), 0);
+            ExpectWordsMatchThePlatform(text, format);
         }
     }
 }
@@ -185,15 +179,7 @@ TEST(PlatformSweep, StringRunsOverEveryByteClassMatchThePlatform)
         for (const char* format : kFormats) {
             SCOPED_TRACE(std::string(format) + " on a text of " + std::to_string(text.size()) + " bytes, case " +
                          std::to_string(i));
-            unsigned char ours[2][kWordDest];
-            unsigned char platform[2][kWordDest];
-            std::memset(ours, kGuard, sizeof ours);
-            std::memset(platform, kGuard, sizeof platform);
-            const int oursResult =
-                sscanf_s(text.c_str(), format, ours[0], unsigned{kWordDest}, ours[1], unsigned{kWordDest});
-            const int platformResult = std::sscanf(text.c_str(), format, platform[0], platform[1]);
-            EXPECT_EQ(oursResult, platformResult);
-            EXPECT_EQ(std::memcmp(ours, platform, sizeof ours), 0);
+            ExpectWordsMatchThePlatform(text, format);
         }
     }
 }
