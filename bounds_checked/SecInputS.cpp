@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <new>
 
 #include "bounds_checked/bounds_checked.h"
 #include "bounds_checked/detail/SecExactDecimal.h"
@@ -676,13 +677,14 @@ bool GrowFloatText(FloatText* text)
         return false;
     }
     const size_t capacity = text->m_capacity * 2 + 1;
-    auto* grown = static_cast<char*>(std::malloc(capacity));
+    // The non-throwing new: a failed allocation ends the field, never the caller.
+    char* grown = new (std::nothrow) char[capacity];
     if (grown == nullptr) {
         return false;
     }
     (void)memcpy_s(grown, capacity, text->m_text, text->m_length);
     (void)memset_s(text->m_text, text->m_capacity, 0, text->m_capacity);
-    std::free(text->m_heap);
+    delete[] text->m_heap;
     text->m_text = grown;
     text->m_heap = grown;
     text->m_capacity = capacity;
@@ -930,7 +932,7 @@ int SecScanFormat(SecStringSource* source, const char* format, va_list* args)
         if (memset_s(state.m_float.m_heap, state.m_float.m_capacity, 0, state.m_float.m_capacity) != SEC_OK) {
             wiped = SEC_ERANGE;
         }
-        std::free(state.m_float.m_heap);
+        delete[] state.m_float.m_heap;
     }
     if (wiped != SEC_OK) {
         return 0;

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "bounds_checked/bounds_checked.h"
+#include "tests/support/AllocationCounter.h"
 
 namespace {
 
@@ -418,6 +419,26 @@ TEST(FloatFieldLongText, CollectsTextAcrossTheFrameArea)
         EXPECT_EQ(count, static_cast<int>(length));
         EXPECT_EQ(tail, 7);
     }
+}
+
+// Text that outgrows the frame area while no memory can be had fails its field:
+// the scan ends with the fields assigned before it.
+TEST(FloatFieldLongText, RefusedGrowthFailsTheField)
+{
+    const std::string text = "5 0." + std::string(400, '3') + " 7";
+    int first = 0;
+    double value = kUntouched;
+    int tail = kUntouched;
+    int result = 0;
+    {
+        test_support::AllocationFailure failure;
+        result = sscanf_s(text.c_str(), "%d %lf %d", &first, &value, &tail);
+        EXPECT_GT(failure.Refused(), 0u);
+    }
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(first, 5);
+    EXPECT_EQ(value, kUntouched);
+    EXPECT_EQ(tail, kUntouched);
 }
 
 TEST(FloatFieldLongText, LongFieldsInOneScanEachStartAfresh)
