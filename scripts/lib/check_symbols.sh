@@ -20,7 +20,10 @@ for entry in 'QxNimb::Platform::PlatformAdapter::GetInstance()' 'QxNimb::Platfor
     echo "missing exported entry: $entry"; status=1
   fi
 done
-host=$(printf '%s\n' "$defined" | grep -E '^(NIMBProxy|NIMBCapability|EisConfigManager|CamX)::' || true)
+# The whole symbol table, not only the dynamic one: a local definition would
+# silently shadow the host's function inside the library.
+all_defined=$(nm -C --defined-only "$lib" | awk '{ $1 = ""; $2 = ""; sub(/^  /, ""); print }')
+host=$(printf '%s\n' "$all_defined" | grep -E '^(NIMBProxy|NIMBCapability|EisConfigManager|CamX)::' || true)
 if [ -n "$host" ]; then
   echo "host framework symbols defined in the product:"; printf '  %s\n' "$host"; status=1
 fi

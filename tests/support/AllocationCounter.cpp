@@ -77,6 +77,20 @@ void* operator new[](size_t size)
     return test_support::Allocate(size);
 }
 
+void* operator new(size_t size, const std::nothrow_t&) noexcept
+{
+    try {
+        return test_support::Allocate(size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+void* operator new[](size_t size, const std::nothrow_t& tag) noexcept
+{
+    return operator new(size, tag);
+}
+
 void operator delete(void* block) noexcept
 {
     std::free(block);
@@ -93,6 +107,16 @@ void operator delete(void* block, size_t) noexcept
 }
 
 void operator delete[](void* block, size_t) noexcept
+{
+    std::free(block);
+}
+
+void operator delete(void* block, const std::nothrow_t&) noexcept
+{
+    std::free(block);
+}
+
+void operator delete[](void* block, const std::nothrow_t&) noexcept
 {
     std::free(block);
 }
