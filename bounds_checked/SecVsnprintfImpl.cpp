@@ -110,7 +110,7 @@ using Arguments = FormatArguments;
 // Copies a count below kBlockCopyLength, or up to kShortRun, with two
 // overlapping moves of the widest size that fits, reading and writing only the
 // count's bytes.
-void CopyShort(char* to, const char* from, size_t n)
+inline __attribute__((always_inline)) void CopyShort(char* to, const char* from, size_t n)
 {
     if (n >= 8) {
         memcpy(to, from, 8);
@@ -127,7 +127,7 @@ void CopyShort(char* to, const char* from, size_t n)
 }
 
 // Writes count copies of the byte that run (kShortRun of them) is made of.
-void Fill(char* to, const char* run, size_t count)
+inline __attribute__((always_inline)) void Fill(char* to, const char* run, size_t count)
 {
     if (count <= kShortRun) {
         CopyShort(to, run, count);
@@ -361,10 +361,9 @@ Step PutWideText(OutputSink& sink, const wchar_t* text, int length)
 Step WriteConversion(OutputSink& sink, const ConversionText& text, uint32_t flags, int width)
 {
     const int64_t padding = int64_t{width} - text.length - text.prefixLength;
-    if (padding <= 0 && !text.isWide) {
-        const bool fits = sink.PutText(text.prefix, static_cast<size_t>(text.prefixLength)) &&
-                          sink.PutText(static_cast<const char*>(text.text), static_cast<size_t>(text.length));
-        return fits ? Step::kContinue : Step::kOverflow;
+    if (padding <= 0 && text.prefixLength == 0 && !text.isWide) {
+        return sink.PutText(static_cast<const char*>(text.text), static_cast<size_t>(text.length)) ? Step::kContinue
+                                                                                                  : Step::kOverflow;
     }
     const bool leftJustify = (flags & kFlagMinus) != 0;
     const bool zeroPad = !leftJustify && (flags & kFlagZeroPad) != 0;

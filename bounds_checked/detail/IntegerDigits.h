@@ -78,24 +78,30 @@ inline char* PutPair(char* end, const char* pairs, size_t index)
     return end;
 }
 
+// Writes the four digits of a value below 10^4, leading zeros included.
+inline char* PutFourDigits(char* end, uint32_t value)
+{
+    const uint32_t high = value / 100;
+    end = PutPair(end, kDecimalPairs.data(), value - high * 100);
+    return PutPair(end, kDecimalPairs.data(), high);
+}
+
 inline void WriteDecimal(char* end, uint64_t value)
 {
-    const char* const pairs = kDecimalPairs.data();
     while (value > UINT32_MAX) {
         const uint64_t high = value / kEightDigits;
-        uint32_t piece = static_cast<uint32_t>(value - high * kEightDigits);
-        for (int i = 0; i < 4; ++i) {
-            end = PutPair(end, pairs, piece % 100);
-            piece /= 100;
-        }
+        const uint32_t piece = static_cast<uint32_t>(value - high * kEightDigits);
+        const uint32_t pieceHigh = piece / 10000;
+        end = PutFourDigits(end, piece - pieceHigh * 10000);
+        end = PutFourDigits(end, pieceHigh);
         value = high;
     }
     uint32_t rest = static_cast<uint32_t>(value);
     for (; rest >= 100; rest /= 100) {
-        end = PutPair(end, pairs, rest % 100);
+        end = PutPair(end, kDecimalPairs.data(), rest % 100);
     }
     if (rest >= 10) {
-        PutPair(end, pairs, rest);
+        PutPair(end, kDecimalPairs.data(), rest);
     } else if (rest != 0) {
         end[-1] = static_cast<char>('0' + rest);
     }
