@@ -104,9 +104,6 @@ constexpr std::array<bool, 256> kEndsText = MakeEndsText();
 
 enum class Step : uint8_t { kContinue, kOverflow, kFormatError };
 
-// The arguments, walked once in order; every helper consumes from the same list.
-using Arguments = FormatArguments;
-
 // Copies a count below kBlockCopyLength, or up to kShortRun, with two
 // overlapping moves of the widest size that fits, reading and writing only the
 // count's bytes.
@@ -206,7 +203,7 @@ int SaturatedLength(size_t length)
     return length > static_cast<size_t>(INT_MAX) ? INT_MAX : static_cast<int>(length);
 }
 
-Step ParseWidth(FormatSpec& spec, unsigned char c, uint8_t previousState, Arguments& args)
+Step ParseWidth(FormatSpec& spec, unsigned char c, uint8_t previousState, FormatArguments& args)
 {
     if (c == '*') {
         int width = va_arg(args.list, int);
@@ -231,7 +228,7 @@ Step ParseWidth(FormatSpec& spec, unsigned char c, uint8_t previousState, Argume
     return Step::kContinue;
 }
 
-Step ParsePrecision(FormatSpec& spec, unsigned char c, Arguments& args)
+Step ParsePrecision(FormatSpec& spec, unsigned char c, FormatArguments& args)
 {
     if (c == '*') {
         const int precision = va_arg(args.list, int);
@@ -305,7 +302,7 @@ bool ParseSize(FormatSpec& spec, const char*& cursor)
 static_assert(sizeof(size_t) == sizeof(long) && sizeof(ptrdiff_t) == sizeof(long), "z and t read a long");
 static_assert(sizeof(intmax_t) == sizeof(long long), "j reads a long long");
 
-uint64_t ReadUnsigned(uint32_t flags, Arguments& args)
+uint64_t ReadUnsigned(uint32_t flags, FormatArguments& args)
 {
     if ((flags & kFlagInt64) != 0) {
         return va_arg(args.list, unsigned long long);
@@ -323,7 +320,7 @@ uint64_t ReadUnsigned(uint32_t flags, Arguments& args)
     return value;
 }
 
-int64_t ReadSigned(uint32_t flags, Arguments& args)
+int64_t ReadSigned(uint32_t flags, FormatArguments& args)
 {
     if ((flags & kFlagInt64) != 0) {
         return va_arg(args.list, long long);
@@ -539,7 +536,7 @@ void BuildFloatSpec(char* out, uint32_t flags, char conversion)
 
 // The value is always read, also when it is not formatted, so that the
 // conversions after it read their own arguments.
-Step FormatFloat(char conversion, const FormatSpec& spec, Arguments& args, char* area, OutputSink& sink)
+Step FormatFloat(char conversion, const FormatSpec& spec, FormatArguments& args, char* area, OutputSink& sink)
 {
     const bool isLongDouble = (spec.flags & kFlagLongDouble) != 0;
     long double longValue = 0;
@@ -583,7 +580,7 @@ Step FormatFloat(char conversion, const FormatSpec& spec, Arguments& args, char*
 }
 
 // c, C, s and S: one character or a string, narrow or wide, padded to the width.
-Step ConvertText(char conversion, const FormatSpec& spec, Arguments& args, char* area, OutputSink& sink)
+Step ConvertText(char conversion, const FormatSpec& spec, FormatArguments& args, char* area, OutputSink& sink)
 {
     ConversionText text;
     wchar_t wideChar = L'\0';
@@ -622,7 +619,7 @@ Step WriteNullPointer(const FormatSpec& spec, OutputSink& sink)
 
 // Performs the conversion the letter names. The integer conversions share one
 // writer, inlined here with the engine's loop around it.
-inline __attribute__((always_inline)) Step Convert(char conversion, FormatSpec spec, Arguments& args, char* area,
+inline __attribute__((always_inline)) Step Convert(char conversion, FormatSpec spec, FormatArguments& args, char* area,
                                                    OutputSink& sink)
 {
     uint64_t value = 0;
@@ -694,7 +691,7 @@ const char* DirectConversion(const char* percent, FormatSpec& spec)
 // otherwise: at a second '%' (printed as one), at an I that is plain text
 // (printed), or at a byte the tables refuse, the format's end among them
 // (step then tells). The cursor is left on the last byte walked.
-const char* WalkSpecification(const char*& cursor, FormatSpec& spec, Step& step, Arguments& args,
+const char* WalkSpecification(const char*& cursor, FormatSpec& spec, Step& step, FormatArguments& args,
                               OutputSink& sink)
 {
     spec = FormatSpec{};
@@ -739,7 +736,7 @@ const char* WalkSpecification(const char*& cursor, FormatSpec& spec, Step& step,
     }
 }
 
-int RunEngine(char* buffer, int size, const char* format, Arguments& args)
+int RunEngine(char* buffer, int size, const char* format, FormatArguments& args)
 {
     OutputSink sink(buffer, size);
     char area[kDigitAreaSize];
