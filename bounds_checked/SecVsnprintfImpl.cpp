@@ -30,6 +30,7 @@ constexpr int kMaxWidthBeforeDigit = 21474836;
 constexpr int kMinStarWidth = -214748360;
 constexpr int kMaxPrecisionBeforeDigit = 21474836;
 constexpr int kMaxStarPrecision = 214748360;
+constexpr int kMinPrecisionBeforeDigit = INT_MIN / 10;
 
 // Integer digits (with their precision zeros, capped here) are built backwards
 // from the end of this area; it also receives floating text that fits.
@@ -238,7 +239,9 @@ Step ParsePrecision(FormatSpec& spec, unsigned char c, FormatArguments& args)
         spec.precision = precision < 0 ? kPrecisionAbsent : precision;
         return Step::kContinue;
     }
-    if (spec.precision > kMaxPrecisionBeforeDigit) {
+    // Digits after a negative (absent) '*' precision drive it further below
+    // zero; it is refused before it would leave the int range.
+    if (spec.precision > kMaxPrecisionBeforeDigit || spec.precision < kMinPrecisionBeforeDigit) {
         return Step::kFormatError;
     }
     spec.precision = spec.precision * 10 + (c - '0');
@@ -546,7 +549,9 @@ Step FormatFloat(char conversion, const FormatSpec& spec, FormatArguments& args,
     } else {
         value = va_arg(args.list, double);
     }
-    int precision = spec.precision == kPrecisionAbsent ? kDefaultFloatPrecision : spec.precision;
+    // Every negative precision is absent, as the platform reads it; the scratch
+    // size is reckoned from the precision the platform will use.
+    int precision = spec.precision < 0 ? kDefaultFloatPrecision : spec.precision;
     if ((conversion == 'g' || conversion == 'G') && precision == 0) {
         precision = 1;
     }
