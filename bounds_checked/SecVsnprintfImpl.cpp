@@ -18,6 +18,7 @@
 #include "bounds_checked/detail/FormatEngine.h"
 #include "bounds_checked/detail/FormatSpec.h"
 #include "bounds_checked/detail/FormatTables.h"
+#include "bounds_checked/detail/IntegerDigits.h"
 #include "bounds_checked/detail/SecFormatFloat.h"
 
 namespace bounds_checked::detail {
@@ -29,6 +30,7 @@ constexpr int kMaxWidthBeforeDigit = 21474836;
 constexpr int kMinStarWidth = -214748360;
 constexpr int kMaxPrecisionBeforeDigit = 21474836;
 constexpr int kMaxStarPrecision = 214748360;
+constexpr int kMinPrecisionBeforeDigit = INT_MIN / 10;
 
 // Integer digits (with their precision zeros, capped here) are built backwards
 // from the end of this area; it also receives floating text that fits.
@@ -39,13 +41,12 @@ constexpr size_t kWideCharAreaSize = 16;
 static_assert(MB_LEN_MAX <= kWideCharAreaSize, "one multibyte character must fit its area");
 
 // Texts of this length or more are copied as one block, shorter ones with a
-// few fixed-size moves.
-constexpr int kBlockCopyLength = 12;
-
-// The 17th character is the letter of the alternate-form hexadecimal prefix.
-constexpr char kLowerDigits[] = "0123456789abcdefx";
-constexpr char kUpperDigits[] = "0123456789ABCDEFX";
-constexpr size_t kHexPrefixLetter = 16;
+// few fixed-size moves; runs of padding up to kShortRun bytes are such moves too.
+constexpr size_t kBlockCopyLength = 12;
+constexpr size_t kShortRun = 16;
+constexpr char kSpaceRun[] = "                ";
+constexpr char kZeroRun[] = "0000000000000000";
+static_assert(sizeof(kSpaceRun) == kShortRun + 1 && sizeof(kZeroRun) == kShortRun + 1, "one short run each");
 
 constexpr char kNullText[] = "(null)";
 constexpr wchar_t kNullWideText[] = L"(null)";
@@ -79,25 +80,59 @@ constexpr FlagLetter kFlagLetters[] = {
 static_assert(1 + std::size(kFlagLetters) + 3 + 1 + 1 + 1 <= kFloatSpecAreaSize,
               "the floating specification must fit its area");
 
-// Two decimal digits per entry, "00" to "99".
-constexpr std::array<char, 200> MakeDecimalPairs()
+// The flag each flag character sets, indexed by the byte.
+constexpr std::array<uint8_t, 256> MakeFlagOfByte()
 {
-    std::array<char, 200> pairs{};
-    for (size_t i = 0; i < 100; ++i) {
-        pairs[2 * i] = static_cast<char>('0' + i / 10);
-        pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+    std::array<uint8_t, 256> table{};
+    for (const FlagLetter& entry : kFlagLetters) {
+        table[static_cast<unsigned char>(entry.letter)] = static_cast<uint8_t>(entry.flag);
     }
-    return pairs;
+    return table;
 }
-constexpr std::array<char, 200> kDecimalPairs = MakeDecimalPairs();
+constexpr std::array<uint8_t, 256> kFlagOfByte = MakeFlagOfByte();
+static_assert(kFlagZeroPad <= UINT8_MAX, "the flag characters' flags fit a byte");
+
+// The bytes that end a run of plain text: the end of the format and '%'.
+constexpr std::array<bool, 256> MakeEndsText()
+{
+    std::array<bool, 256> table{};
+    for (size_t c = 0; c < table.size(); ++c) {
+        table[c] = c == '\0' || kCharClass[c] == kClassPercent;
+    }
+    return table;
+}
+constexpr std::array<bool, 256> kEndsText = MakeEndsText();
 
 enum class Step : uint8_t { kContinue, kOverflow, kFormatError };
 
-// The arguments, walked once in order; a struct so that every helper consumes
-// from the same list.
-struct Arguments {
-    va_list list;
-};
+// Copies a count below kBlockCopyLength, or up to kShortRun, with two
+// overlapping moves of the widest size that fits, reading and writing only the
+// count's bytes.
+inline __attribute__((always_inline)) void CopyShort(char* to, const char* from, size_t n)
+{
+    if (n >= 8) {
+        memcpy(to, from, 8);
+        memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4) {
+        memcpy(to, from, 4);
+        memcpy(to + n - 4, from + n - 4, 4);
+    } else if (n >= 2) {
+        memcpy(to, from, 2);
+        memcpy(to + n - 2, from + n - 2, 2);
+    } else if (n == 1) {
+        to[0] = from[0];
+    }
+}
+
+// Writes count copies of the byte that run (kShortRun of them) is made of.
+inline __attribute__((always_inline)) void Fill(char* to, const char* run, size_t count)
+{
+    if (count <= kShortRun) {
+        CopyShort(to, run, count);
+    } else {
+        memset(to, run[0], count);
+    }
+}
 
 // Writes into the caller's buffer. Every byte takes one from the room; a write
 // that finds no room left overflows and writes only what fits.
@@ -115,53 +150,45 @@ public:
         return true;
     }
 
-    bool PutRepeated(char c, int64_t count)
+    bool PutRepeated(const char* run, int64_t count)
     {
         if (count <= 0) {
             return true;
         }
         const bool fits = count <= mRoom;
         const int written = fits ? static_cast<int>(count) : mRoom;
-        memset(mCursor, c, static_cast<size_t>(written));
+        Fill(mCursor, run, static_cast<size_t>(written));
         Advance(written);
         return fits;
     }
 
-    bool PutText(const char* text, int length)
+    bool PutText(const char* text, size_t length)
     {
-        const bool fits = length <= mRoom;
-        const int written = fits ? length : mRoom;
+        const bool fits = length <= static_cast<size_t>(mRoom);
+        const size_t written = fits ? length : static_cast<size_t>(mRoom);
         if (written >= kBlockCopyLength) {
-            memcpy(mCursor, text, static_cast<size_t>(written));
+            memcpy(mCursor, text, written);
         } else {
             CopyShort(mCursor, text, written);
         }
-        Advance(written);
+        Advance(static_cast<int>(written));
         return fits;
+    }
+
+    bool Fits(int64_t count) const { return count <= mRoom; }
+
+    // Hands out the next count bytes, which Fits has confirmed.
+    char* Take(int count)
+    {
+        char* const at = mCursor;
+        Advance(count);
+        return at;
     }
 
     int Room() const { return mRoom; }
     char* Cursor() const { return mCursor; }
 
 private:
-    // Copies fewer than kBlockCopyLength bytes with two overlapping moves of the
-    // widest size that fits, reading and writing only the length's bytes.
-    static void CopyShort(char* to, const char* from, int length)
-    {
-        const size_t n = static_cast<size_t>(length);
-        if (n >= 8) {
-            memcpy(to, from, 8);
-            memcpy(to + n - 8, from + n - 8, 8);
-        } else if (n >= 4) {
-            memcpy(to, from, 4);
-            memcpy(to + n - 4, from + n - 4, 4);
-        } else if (n > 0) {
-            to[0] = from[0];
-            to[n / 2] = from[n / 2];
-            to[n - 1] = from[n - 1];
-        }
-    }
-
     void Advance(int count)
     {
         mCursor += count;
@@ -177,17 +204,7 @@ int SaturatedLength(size_t length)
     return length > static_cast<size_t>(INT_MAX) ? INT_MAX : static_cast<int>(length);
 }
 
-void AddFlag(FormatSpec& spec, unsigned char letter)
-{
-    for (const FlagLetter& entry : kFlagLetters) {
-        if (entry.letter == letter) {
-            spec.flags |= entry.flag;
-            return;
-        }
-    }
-}
-
-Step ParseWidth(FormatSpec& spec, unsigned char c, uint8_t previousState, Arguments& args)
+Step ParseWidth(FormatSpec& spec, unsigned char c, uint8_t previousState, FormatArguments& args)
 {
     if (c == '*') {
         int width = va_arg(args.list, int);
@@ -212,7 +229,7 @@ Step ParseWidth(FormatSpec& spec, unsigned char c, uint8_t previousState, Argume
     return Step::kContinue;
 }
 
-Step ParsePrecision(FormatSpec& spec, unsigned char c, Arguments& args)
+Step ParsePrecision(FormatSpec& spec, unsigned char c, FormatArguments& args)
 {
     if (c == '*') {
         const int precision = va_arg(args.list, int);
@@ -222,7 +239,9 @@ Step ParsePrecision(FormatSpec& spec, unsigned char c, Arguments& args)
         spec.precision = precision < 0 ? kPrecisionAbsent : precision;
         return Step::kContinue;
     }
-    if (spec.precision > kMaxPrecisionBeforeDigit) {
+    // Digits after a negative (absent) '*' precision drive it further below
+    // zero; it is refused before it would leave the int range.
+    if (spec.precision > kMaxPrecisionBeforeDigit || spec.precision < kMinPrecisionBeforeDigit) {
         return Step::kFormatError;
     }
     spec.precision = spec.precision * 10 + (c - '0');
@@ -286,7 +305,7 @@ bool ParseSize(FormatSpec& spec, const char*& cursor)
 static_assert(sizeof(size_t) == sizeof(long) && sizeof(ptrdiff_t) == sizeof(long), "z and t read a long");
 static_assert(sizeof(intmax_t) == sizeof(long long), "j reads a long long");
 
-uint64_t ReadUnsigned(uint32_t flags, Arguments& args)
+uint64_t ReadUnsigned(uint32_t flags, FormatArguments& args)
 {
     if ((flags & kFlagInt64) != 0) {
         return va_arg(args.list, unsigned long long);
@@ -304,7 +323,7 @@ uint64_t ReadUnsigned(uint32_t flags, Arguments& args)
     return value;
 }
 
-int64_t ReadSigned(uint32_t flags, Arguments& args)
+int64_t ReadSigned(uint32_t flags, FormatArguments& args)
 {
     if ((flags & kFlagInt64) != 0) {
         return va_arg(args.list, long long);
@@ -322,87 +341,155 @@ int64_t ReadSigned(uint32_t flags, Arguments& args)
     return value;
 }
 
-// Writes the digits of value backwards so that the last one lands just before
-// end; returns the first digit (end itself for a zero value).
-template <typename UInt>
-char* BuildDigits(char* end, UInt value, unsigned radix, const char* digits)
+Step PutWideText(OutputSink& sink, const wchar_t* text, int length)
 {
-    char* first = end;
-    if (radix == 16) {
-        for (; value != 0; value >>= 4) {
-            *--first = digits[value & 0xF];
+    char multibyte[kWideCharAreaSize + 1];
+    for (int i = 0; i < length; ++i) {
+        const int bytes = wctomb(multibyte, text[i]);
+        if (bytes < 1) {
+            return Step::kFormatError;
         }
-    } else if (radix == 8) {
-        for (; value != 0; value >>= 3) {
-            *--first = digits[value & 0x7];
-        }
-    } else {
-        for (; value >= 100; value /= 100) {
-            first -= 2;
-            memcpy(first, &kDecimalPairs[2 * (value % 100)], 2);
-        }
-        if (value >= 10) {
-            first -= 2;
-            memcpy(first, &kDecimalPairs[2 * value], 2);
-        } else if (value != 0) {
-            *--first = digits[value];
+        if (!sink.PutText(multibyte, static_cast<size_t>(bytes))) {
+            return Step::kOverflow;
         }
     }
-    return first;
+    return Step::kContinue;
 }
 
-// Builds the digits of an integer conversion in the digit area and sets the
-// record's text and prefix. The sign, if any, is already in the record's flags.
-void FormatIntegerText(FormatSpec& spec, uint64_t value, char* area)
+// Pads a conversion's text to the width, writing as much as fits: spaces before
+// the prefix, or zeros after it, or spaces after the text when left-justified.
+Step WriteConversion(OutputSink& sink, const ConversionText& text, uint32_t flags, int width)
 {
+    const int64_t padding = int64_t{width} - text.length - text.prefixLength;
+    if (padding <= 0 && text.prefixLength == 0 && !text.isWide) {
+        return sink.PutText(static_cast<const char*>(text.text), static_cast<size_t>(text.length)) ? Step::kContinue
+                                                                                                  : Step::kOverflow;
+    }
+    const bool leftJustify = (flags & kFlagMinus) != 0;
+    const bool zeroPad = !leftJustify && (flags & kFlagZeroPad) != 0;
+    if (!leftJustify && !zeroPad && !sink.PutRepeated(kSpaceRun, padding)) {
+        return Step::kOverflow;
+    }
+    if (!sink.PutText(text.prefix, static_cast<size_t>(text.prefixLength))) {
+        return Step::kOverflow;
+    }
+    if (zeroPad && !sink.PutRepeated(kZeroRun, padding)) {
+        return Step::kOverflow;
+    }
+    if (text.isWide) {
+        const Step step = PutWideText(sink, static_cast<const wchar_t*>(text.text), text.length);
+        if (step != Step::kContinue) {
+            return step;
+        }
+    } else if (!sink.PutText(static_cast<const char*>(text.text), static_cast<size_t>(text.length))) {
+        return Step::kOverflow;
+    }
+    if (leftJustify && !sink.PutRepeated(kSpaceRun, padding)) {
+        return Step::kOverflow;
+    }
+    return Step::kContinue;
+}
+
+// The sign of d and i, or the "0x" / "0X" of a nonzero hexadecimal value with
+// '#' or of a pointer.
+struct IntegerPrefix {
+    char first = '\0';
+    char second = '\0';
+    int length = 0;
+};
+
+IntegerPrefix MakeIntegerPrefix(uint32_t flags, uint64_t value, unsigned radix, const char* digits)
+{
+    if ((flags & kFlagSigned) != 0) {
+        if ((flags & kFlagNegative) != 0) {
+            return {'-', '\0', 1};
+        }
+        if ((flags & kFlagPlus) != 0) {
+            return {'+', '\0', 1};
+        }
+        if ((flags & kFlagSpace) != 0) {
+            return {' ', '\0', 1};
+        }
+    } else if (radix == 16 && value != 0 && (flags & (kFlagAlternate | kFlagPointer)) != 0) {
+        return {'0', digits[kHexPrefixLetter], 2};
+    }
+    return {};
+}
+
+// An integer conversion the room cannot hold: its text is built at the end of
+// the digit area and written piece by piece up to the room.
+__attribute__((noinline, cold)) Step WriteCutInteger(OutputSink& sink, uint32_t flags, int width,
+                                                     const IntegerPrefix& prefix, int zeros, uint64_t value,
+                                                     unsigned radix, const char* digits, char* area)
+{
+    ConversionText text;
+    text.prefix[0] = prefix.first;
+    text.prefix[1] = prefix.second;
+    text.prefixLength = prefix.length;
     char* const end = area + kDigitAreaSize;
-    char* first = value <= UINT32_MAX ? BuildDigits(end, static_cast<uint32_t>(value), spec.radix, spec.digits)
-                                      : BuildDigits(end, value, spec.radix, spec.digits);
+    WriteDigits(end, value, radix, digits);
+    text.length = zeros + CountDigits(value, radix);
+    char* const first = end - text.length;
+    memset(first, '0', static_cast<size_t>(zeros));
+    text.text = first;
+    return WriteConversion(sink, text, flags, width);
+}
+
+// Writes an integer conversion: its digits, the zeros its precision asks for
+// (and '#' with octal), its prefix and its padding. The sign, if any, is already
+// in the flags. When the whole conversion fits, every part goes straight into
+// the buffer.
+inline __attribute__((always_inline)) Step WriteInteger(OutputSink& sink, FormatSpec spec, uint64_t value, unsigned radix, const char* digits, char* area)
+{
+    uint32_t flags = spec.flags;
     int minimumDigits = 1;
     if (spec.precision != kPrecisionAbsent) {
-        if ((spec.flags & kFlagPointer) == 0) {
-            spec.flags &= ~kFlagZeroPad;
+        if ((flags & kFlagPointer) == 0) {
+            flags &= ~kFlagZeroPad;
         }
         minimumDigits = spec.precision < kMaxIntegerPrecision ? spec.precision : kMaxIntegerPrecision;
     }
-    while (end - first < minimumDigits) {
-        *--first = '0';
+    const int digitCount = CountDigits(value, radix);
+    int zeros = minimumDigits > digitCount ? minimumDigits - digitCount : 0;
+    // Octal with '#' starts with a '0', also when there are no digits. At most
+    // 22 digits come from the value, so with a 512-digit precision the text
+    // already starts with '0' and still fits the area.
+    if (radix == 8 && (flags & kFlagAlternate) != 0 && zeros == 0) {
+        zeros = 1;
     }
-    // At most 22 digits come from the value, so the added '0' always finds room:
-    // a 512-digit text already starts with '0'.
-    if (spec.radix == 8 && (spec.flags & kFlagAlternate) != 0 && (first == end || *first != '0')) {
-        *--first = '0';
+    const IntegerPrefix prefix = MakeIntegerPrefix(flags, value, radix, digits);
+    const int length = zeros + digitCount + prefix.length;
+    const int64_t padding = int64_t{spec.width} - length;
+    const int64_t total = padding > 0 ? spec.width : length;
+    if (!sink.Fits(total)) {
+        return WriteCutInteger(sink, flags, spec.width, prefix, zeros, value, radix, digits, area);
     }
-    if ((spec.flags & kFlagSigned) != 0) {
-        if ((spec.flags & kFlagNegative) != 0) {
-            spec.prefix[spec.prefixLength++] = '-';
-        } else if ((spec.flags & kFlagPlus) != 0) {
-            spec.prefix[spec.prefixLength++] = '+';
-        } else if ((spec.flags & kFlagSpace) != 0) {
-            spec.prefix[spec.prefixLength++] = ' ';
+    char* out = sink.Take(static_cast<int>(total));
+    const bool leftJustify = (flags & kFlagMinus) != 0;
+    size_t leadingZeros = static_cast<size_t>(zeros);
+    if (padding > 0 && !leftJustify) {
+        if ((flags & kFlagZeroPad) != 0) {
+            leadingZeros += static_cast<size_t>(padding);
+        } else {
+            Fill(out, kSpaceRun, static_cast<size_t>(padding));
+            out += padding;
         }
-    } else if (spec.radix == 16 && value != 0 && (spec.flags & (kFlagAlternate | kFlagPointer)) != 0) {
-        spec.prefix[spec.prefixLength++] = '0';
-        spec.prefix[spec.prefixLength++] = spec.digits[kHexPrefixLetter];
     }
-    spec.text = first;
-    spec.textLength = static_cast<int>(end - first);
-}
-
-void FormatPointer(FormatSpec& spec, Arguments& args, char* area)
-{
-    const void* pointer = va_arg(args.list, void*);
-    if (pointer == nullptr) {
-        spec.flags &= ~kFlagZeroPad;
-        spec.text = kNilText;
-        spec.textLength = static_cast<int>(sizeof(kNilText) - 1);
-        return;
+    if (prefix.length > 0) {
+        out[0] = prefix.first;
+        out[prefix.length - 1] = prefix.length == 2 ? prefix.second : prefix.first;
+        out += prefix.length;
     }
-    spec.flags |= kFlagPointer;
-    spec.precision = 0;
-    spec.radix = 16;
-    spec.digits = kLowerDigits;
-    FormatIntegerText(spec, reinterpret_cast<uintptr_t>(pointer), area);
+    if (leadingZeros > 0) {
+        Fill(out, kZeroRun, leadingZeros);
+        out += leadingZeros;
+    }
+    out += digitCount;
+    WriteDigits(out, value, radix, digits);
+    if (padding > 0 && leftJustify) {
+        Fill(out, kSpaceRun, static_cast<size_t>(padding));
+    }
+    return Step::kContinue;
 }
 
 bool IsWideText(char conversion, uint32_t flags)
@@ -429,56 +516,6 @@ int WideLength(const wchar_t* text, int precision)
     return static_cast<int>(wcsnlen(text, static_cast<size_t>(precision)));
 }
 
-Step PutWideText(OutputSink& sink, const wchar_t* text, int length)
-{
-    char multibyte[kWideCharAreaSize + 1];
-    for (int i = 0; i < length; ++i) {
-        const int bytes = wctomb(multibyte, text[i]);
-        if (bytes < 1) {
-            return Step::kFormatError;
-        }
-        if (!sink.PutText(multibyte, bytes)) {
-            return Step::kOverflow;
-        }
-    }
-    return Step::kContinue;
-}
-
-// Pads the record's text to its width: spaces before the prefix, or zeros after
-// it, or spaces after the text when left-justified.
-Step WriteConversion(OutputSink& sink, const FormatSpec& spec)
-{
-    const int64_t padding = int64_t{spec.width} - spec.textLength - spec.prefixLength;
-    if (padding <= 0 && !spec.textIsWide) {
-        const bool fits = sink.PutText(spec.prefix, spec.prefixLength) &&
-                          sink.PutText(static_cast<const char*>(spec.text), spec.textLength);
-        return fits ? Step::kContinue : Step::kOverflow;
-    }
-    const bool leftJustify = (spec.flags & kFlagMinus) != 0;
-    const bool zeroPad = !leftJustify && (spec.flags & kFlagZeroPad) != 0;
-    if (!leftJustify && !zeroPad && !sink.PutRepeated(' ', padding)) {
-        return Step::kOverflow;
-    }
-    if (!sink.PutText(spec.prefix, spec.prefixLength)) {
-        return Step::kOverflow;
-    }
-    if (zeroPad && !sink.PutRepeated('0', padding)) {
-        return Step::kOverflow;
-    }
-    if (spec.textIsWide) {
-        const Step step = PutWideText(sink, static_cast<const wchar_t*>(spec.text), spec.textLength);
-        if (step != Step::kContinue) {
-            return step;
-        }
-    } else if (!sink.PutText(static_cast<const char*>(spec.text), spec.textLength)) {
-        return Step::kOverflow;
-    }
-    if (leftJustify && !sink.PutRepeated(' ', padding)) {
-        return Step::kOverflow;
-    }
-    return Step::kContinue;
-}
-
 // '%', the flags, '*' for both width and precision, 'L' for a long double and the
 // letter. Size prefixes never reach the platform, which reads some of them (ll,
 // I, w) differently from this engine.
@@ -502,7 +539,7 @@ void BuildFloatSpec(char* out, uint32_t flags, char conversion)
 
 // The value is always read, also when it is not formatted, so that the
 // conversions after it read their own arguments.
-Step FormatFloat(char conversion, const FormatSpec& spec, Arguments& args, char* area, OutputSink& sink)
+Step FormatFloat(char conversion, const FormatSpec& spec, FormatArguments& args, char* area, OutputSink& sink)
 {
     const bool isLongDouble = (spec.flags & kFlagLongDouble) != 0;
     long double longValue = 0;
@@ -512,7 +549,9 @@ Step FormatFloat(char conversion, const FormatSpec& spec, Arguments& args, char*
     } else {
         value = va_arg(args.list, double);
     }
-    int precision = spec.precision == kPrecisionAbsent ? kDefaultFloatPrecision : spec.precision;
+    // Every negative precision is absent, as the platform reads it; the scratch
+    // size is reckoned from the precision the platform will use.
+    int precision = spec.precision < 0 ? kDefaultFloatPrecision : spec.precision;
     if ((conversion == 'g' || conversion == 'G') && precision == 0) {
         precision = 1;
     }
@@ -540,102 +579,137 @@ Step FormatFloat(char conversion, const FormatSpec& spec, Arguments& args, char*
     if (length < 0 || length >= scratchSize) {
         length = 0;
     }
-    const bool fits = sink.PutText(scratch, length);
+    const bool fits = sink.PutText(scratch, static_cast<size_t>(length));
     free(heapBlock);
     return fits ? Step::kContinue : Step::kOverflow;
 }
 
-Step Convert(char conversion, FormatSpec& spec, Arguments& args, char* area, OutputSink& sink)
+// c, C, s and S: one character or a string, narrow or wide, padded to the width.
+Step ConvertText(char conversion, const FormatSpec& spec, FormatArguments& args, char* area, OutputSink& sink)
 {
+    ConversionText text;
     wchar_t wideChar = L'\0';
+    const bool isWide = IsWideText(conversion, spec.flags);
+    text.isWide = isWide;
+    if (conversion == 'c' || conversion == 'C') {
+        text.length = 1;
+        if (isWide) {
+            wideChar = static_cast<wchar_t>(va_arg(args.list, wint_t));
+            text.text = &wideChar;
+        } else {
+            area[0] = static_cast<char>(va_arg(args.list, int));
+            text.text = area;
+        }
+    } else if (isWide) {
+        const wchar_t* wide = va_arg(args.list, const wchar_t*);
+        wide = wide != nullptr ? wide : kNullWideText;
+        text.text = wide;
+        text.length = WideLength(wide, spec.precision);
+    } else {
+        const char* narrow = va_arg(args.list, const char*);
+        narrow = narrow != nullptr ? narrow : kNullText;
+        text.text = narrow;
+        text.length = NarrowLength(narrow, spec.precision);
+    }
+    return WriteConversion(sink, text, spec.flags & ~kFlagZeroPad, spec.width);
+}
+
+Step WriteNullPointer(const FormatSpec& spec, OutputSink& sink)
+{
+    ConversionText text;
+    text.text = kNilText;
+    text.length = static_cast<int>(sizeof(kNilText) - 1);
+    return WriteConversion(sink, text, spec.flags & ~kFlagZeroPad, spec.width);
+}
+
+// Performs the conversion the letter names. The integer conversions share one
+// writer, inlined here with the engine's loop around it.
+inline __attribute__((always_inline)) Step Convert(char conversion, FormatSpec spec, FormatArguments& args, char* area,
+                                                   OutputSink& sink)
+{
+    uint64_t value = 0;
+    unsigned radix = 10;
+    const char* digits = kLowerDigits;
     switch (conversion) {
     case 'd':
     case 'i': {
-        const int64_t value = ReadSigned(spec.flags, args);
+        const int64_t signedValue = ReadSigned(spec.flags, args);
         spec.flags |= kFlagSigned;
-        uint64_t magnitude = static_cast<uint64_t>(value);
-        if (value < 0) {
+        value = static_cast<uint64_t>(signedValue);
+        if (signedValue < 0) {
             spec.flags |= kFlagNegative;
-            magnitude = 0 - magnitude;
+            value = 0 - value;
         }
-        spec.digits = kLowerDigits;
-        FormatIntegerText(spec, magnitude, area);
         break;
     }
     case 'u':
+        value = ReadUnsigned(spec.flags, args);
+        break;
     case 'o':
+        radix = 8;
+        value = ReadUnsigned(spec.flags, args);
+        break;
     case 'x':
     case 'X':
-        spec.radix = conversion == 'u' ? 10 : conversion == 'o' ? 8 : 16;
-        spec.digits = conversion == 'X' ? kUpperDigits : kLowerDigits;
-        FormatIntegerText(spec, ReadUnsigned(spec.flags, args), area);
+        radix = 16;
+        digits = conversion == 'X' ? kUpperDigits : kLowerDigits;
+        value = ReadUnsigned(spec.flags, args);
         break;
     case 'p':
-        FormatPointer(spec, args, area);
+        value = reinterpret_cast<uintptr_t>(va_arg(args.list, void*));
+        if (value == 0) {
+            return WriteNullPointer(spec, sink);
+        }
+        spec.flags |= kFlagPointer;
+        spec.precision = 0;
+        radix = 16;
         break;
     case 'c':
     case 'C':
-        spec.flags &= ~kFlagZeroPad;
-        spec.textLength = 1;
-        if (IsWideText(conversion, spec.flags)) {
-            wideChar = static_cast<wchar_t>(va_arg(args.list, wint_t));
-            spec.text = &wideChar;
-            spec.textIsWide = true;
-        } else {
-            area[0] = static_cast<char>(va_arg(args.list, int));
-            spec.text = area;
-        }
-        break;
     case 's':
     case 'S':
-        spec.flags &= ~kFlagZeroPad;
-        if (IsWideText(conversion, spec.flags)) {
-            const wchar_t* text = va_arg(args.list, const wchar_t*);
-            text = text != nullptr ? text : kNullWideText;
-            spec.text = text;
-            spec.textIsWide = true;
-            spec.textLength = WideLength(text, spec.precision);
-        } else {
-            const char* text = va_arg(args.list, const char*);
-            text = text != nullptr ? text : kNullText;
-            spec.text = text;
-            spec.textLength = NarrowLength(text, spec.precision);
-        }
-        break;
+        return ConvertText(conversion, spec, args, area, sink);
     default:  // e E f F g G
         return FormatFloat(conversion, spec, args, area, sink);
     }
-    return WriteConversion(sink, spec);
+    return WriteInteger(sink, spec, value, radix, digits, area);
 }
 
-int RunEngine(char* buffer, int size, const char* format, Arguments& args)
+// A conversion letter right after '%', or after l or ll, needs no walk through
+// the tables, which would take exactly these steps. Returns the letter's place
+// with the size recorded, or null when the specification needs the walk.
+const char* DirectConversion(const char* percent, FormatSpec& spec)
 {
-    OutputSink sink(buffer, size);
-    char area[kDigitAreaSize];
-    FormatSpec spec;
-    uint8_t state = kStateText;
-    Step step = Step::kContinue;
-    for (const char* cursor = format; *cursor != '\0' && step == Step::kContinue; ++cursor) {
-        const unsigned char c = static_cast<unsigned char>(*cursor);
-        uint8_t next = kNextState[kCharClass[c]][state];
-        switch (next) {
-        case kStateText: {
-            // Plain text up to the next '%' or the end goes out as one block; the
-            // scan stops one byte past the room, where the output overflows.
-            const char* runEnd = cursor + 1;
-            const char* const scanLimit = cursor + sink.Room();
-            while (runEnd <= scanLimit && *runEnd != '\0' && *runEnd != '%') {
-                ++runEnd;
-            }
-            step = sink.PutText(cursor, static_cast<int>(runEnd - cursor)) ? Step::kContinue : Step::kOverflow;
-            cursor = runEnd - 1;
-            break;
+    const char* letter = percent + 1;
+    if (*letter == 'l') {
+        spec.flags = kFlagLong;
+        if (*++letter == 'l') {
+            spec.flags |= kFlagInt64;
+            ++letter;
         }
-        case kStatePercent:
-            spec = FormatSpec{};
-            break;
+    }
+    return kCharClass[static_cast<unsigned char>(*letter)] == kClassConversion ? letter : nullptr;
+}
+
+// Walks one specification from its '%' through the tables and records it in
+// spec. Returns the conversion letter's place, or null when the walk ended
+// otherwise: at a second '%' (printed as one), at an I that is plain text
+// (printed), or at a byte the tables refuse, the format's end among them
+// (step then tells). The cursor is left on the last byte walked.
+const char* WalkSpecification(const char*& cursor, FormatSpec& spec, Step& step, FormatArguments& args,
+                              OutputSink& sink)
+{
+    spec = FormatSpec{};
+    uint8_t state = kStatePercent;
+    for (;;) {
+        const unsigned char c = static_cast<unsigned char>(*++cursor);
+        const uint8_t next = kNextState[kCharClass[c]][state];
+        switch (next) {
+        case kStateText:  // only '%' right after '%' leads back to text
+            step = sink.Put('%') ? Step::kContinue : Step::kOverflow;
+            return nullptr;
         case kStateFlag:
-            AddFlag(spec, c);
+            spec.flags |= kFlagOfByte[c];
             break;
         case kStateWidth:
             step = ParseWidth(spec, c, state, args);
@@ -651,20 +725,57 @@ int RunEngine(char* buffer, int size, const char* format, Arguments& args)
                 // A lone I ends the conversion: it is written as text and the
                 // '%' and everything after it up to the I produce nothing.
                 step = sink.Put('I') ? Step::kContinue : Step::kOverflow;
-                next = kStateText;
+                return nullptr;
             }
             break;
         case kStateConversion:
-            step = Convert(static_cast<char>(c), spec, args, area, sink);
-            break;
+            return cursor;
         default:
             step = Step::kFormatError;
-            break;
+            return nullptr;
+        }
+        if (step != Step::kContinue) {
+            return nullptr;
         }
         state = next;
     }
-    const bool unfinished = step == Step::kContinue && state != kStateText && state != kStateConversion;
-    if (step == Step::kFormatError || unfinished) {
+}
+
+int RunEngine(char* buffer, int size, const char* format, FormatArguments& args)
+{
+    OutputSink sink(buffer, size);
+    char area[kDigitAreaSize];
+    Step step = Step::kContinue;
+    for (const char* cursor = format;; ++cursor) {
+        // Plain text up to the next '%' or the end goes out as one block.
+        const char* runEnd = cursor;
+        while (!kEndsText[static_cast<unsigned char>(*runEnd)]) {
+            ++runEnd;
+        }
+        if (runEnd != cursor && !sink.PutText(cursor, static_cast<size_t>(runEnd - cursor))) {
+            step = Step::kOverflow;
+            break;
+        }
+        if (*runEnd == '\0') {
+            break;
+        }
+        FormatSpec spec;
+        cursor = DirectConversion(runEnd, spec);
+        if (cursor == nullptr) {
+            cursor = runEnd;
+            if (WalkSpecification(cursor, spec, step, args, sink) == nullptr) {
+                if (step != Step::kContinue) {
+                    break;
+                }
+                continue;
+            }
+        }
+        step = Convert(*cursor, spec, args, area, sink);
+        if (step != Step::kContinue) {
+            break;
+        }
+    }
+    if (step == Step::kFormatError) {
         buffer[0] = '\0';
         return kEngineFormatError;
     }
@@ -678,13 +789,9 @@ int RunEngine(char* buffer, int size, const char* format, Arguments& args)
 
 }  // namespace
 
-int RunFormatEngine(char* buffer, size_t size, const char* format, va_list args)
+int RunFormatEngine(char* buffer, size_t size, const char* format, FormatArguments& args)
 {
-    Arguments arguments;
-    va_copy(arguments.list, args);
-    const int result = RunEngine(buffer, static_cast<int>(size), format, arguments);
-    va_end(arguments.list);
-    return result;
+    return RunEngine(buffer, static_cast<int>(size), format, args);
 }
 
 }  // namespace bounds_checked::detail
@@ -696,5 +803,9 @@ int SecVsnprintfImpl(char* buffer, size_t size, const char* format, va_list args
     if (buffer == nullptr || format == nullptr || size == 0 || size > SEC_MAX_DEST_LEN) {
         return bounds_checked::detail::kEngineFormatError;
     }
-    return bounds_checked::detail::RunFormatEngine(buffer, size, format, args);
+    bounds_checked::detail::FormatArguments arguments;
+    va_copy(arguments.list, args);
+    const int result = bounds_checked::detail::RunFormatEngine(buffer, size, format, arguments);
+    va_end(arguments.list);
+    return result;
 }

@@ -166,6 +166,33 @@ TEST(BoundsCheckedPrintfSweepTest, IntegerConversionsMatchThePlatform)
     }
 }
 
+// Values on each side of every step in digit count: 10^k - 1 and 10^k, and the
+// powers of two where a hexadecimal or octal digit is added, in the 32-bit and
+// the 64-bit forms and negated for the signed ones.
+TEST(BoundsCheckedPrintfSweepTest, DigitCountStepsMatchThePlatform)
+{
+    std::vector<unsigned long long> values = {0, UINT64_MAX};
+    for (unsigned long long power = 1; power <= UINT64_MAX / 10; power *= 10) {
+        values.insert(values.end(), {power - 1, power, power * 10 - 1});
+    }
+    for (unsigned shift = 1; shift < 64; ++shift) {
+        values.insert(values.end(), {(1ULL << shift) - 1, 1ULL << shift});
+    }
+    const char* const formats[] = {"<%llu>", "<%lld>", "<%llx>", "<%llX>", "<%#llo>", "<%-22llu>", "<%022lld>"};
+    const char* const narrowFormats[] = {"<%u>", "<%d>", "<%x>", "<%o>", "<%+12d>"};
+    PrintfSweep sweep;
+    for (unsigned long long value : values) {
+        for (const char* format : formats) {
+            sweep.Check(format, value);
+            sweep.Check(format, 0 - value);
+        }
+        for (const char* format : narrowFormats) {
+            sweep.Check(format, static_cast<unsigned>(value));
+            sweep.Check(format, 0u - static_cast<unsigned>(value));
+        }
+    }
+}
+
 TEST(BoundsCheckedPrintfSweepTest, CharConversionsMatchThePlatform)
 {
     PrintfSweep sweep;

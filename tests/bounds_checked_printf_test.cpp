@@ -4,6 +4,7 @@
 // threads at once. Every destination sits between guard bytes.
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <climits>
 #include <clocale>
 #include <cstdarg>
@@ -49,6 +50,13 @@ template <typename Value>
 int Length(Value value)
 {
     return static_cast<int>(std::to_string(value).size());
+}
+
+// The length of the platform's text for one value.
+template <typename Value>
+int PlatformLength(const char* format, Value value)
+{
+    return snprintf(nullptr, 0, format, value);
 }
 
 struct EngineCase {
@@ -122,6 +130,11 @@ const EngineCase kEngineCases[] = {
     {"StarPrecision", "%.*d", WITH_ARGS(3, 7), 3, "007"},
     {"NegativeStarPrecisionIsAbsent", "%.*s", WITH_ARGS(-1, "abc"), 3, "abc"},
     {"StarPrecisionAboveLimit", "%.*d", WITH_ARGS(214748361, 7), -1, ""},
+    {"DigitsAfterNegativeStarPrecision", "%.*111111111d", WITH_ARGS(-1, 7), 1, "7"},
+    {"DigitsAfterNegativeStarPrecisionBelowIntRange", "%.*1111111111d", WITH_ARGS(-1, 7), -1, ""},
+    {"NegativePrecisionFormatsLongDoubleAsAbsent", "%.*000Lf", WITH_ARGS(-1, LDBL_MAX), PlatformLength("%Lf", LDBL_MAX),
+     ""},
+    {"NegativePrecisionFormatsDoubleAsAbsent", "%.*00f", WITH_ARGS(-1, 1e300), PlatformLength("%f", 1e300), ""},
     {"WidthDigitsOverLimit", "%2147483690d", WITH_ARGS(7), -1, ""},
     {"PrecisionDigitsOverLimit", "%.2147483690d", WITH_ARGS(7), -1, ""},
     {"Float", "%f", WITH_ARGS(1.5), 8, "1.500000"},

@@ -1,4 +1,6 @@
-// The per-conversion record of the formatted-output engine, cleared at each '%'.
+// The per-conversion record of the formatted-output engine: what the
+// specification gave (set afresh at each '%') and the text the conversion
+// produced, which is then padded to the width.
 #ifndef BOUNDS_CHECKED_DETAIL_FORMATSPEC_H
 #define BOUNDS_CHECKED_DETAIL_FORMATSPEC_H
 
@@ -26,17 +28,20 @@ enum FormatFlag : uint32_t {
 
 constexpr int kPrecisionAbsent = -1;
 
+// What the specification between '%' and the conversion letter gave.
 struct FormatSpec {
     uint32_t flags = 0;
     int width = 0;
     int precision = kPrecisionAbsent;
-    unsigned radix = 10;
-    const char* digits = nullptr;  // the digit table, lower or upper case
-    char prefix[2] = {};           // sign, or the alternate-form "0x" / "0X"
+};
+
+// What a conversion writes inside its padding.
+struct ConversionText {
+    char prefix[2] = {};         // sign, or the alternate-form "0x" / "0X"
     int prefixLength = 0;
-    const void* text = nullptr;    // narrow bytes, or wchar_t when textIsWide
-    int textLength = 0;            // bytes, or wide characters when textIsWide
-    bool textIsWide = false;
+    const void* text = nullptr;  // narrow bytes, or wchar_t when isWide
+    int length = 0;              // bytes, or wide characters when isWide
+    bool isWide = false;
 };
 
 }  // namespace bounds_checked::detail
