@@ -12,7 +12,7 @@
 #include "bounds_checked/detail/SecExactDecimal.h"
 #include "bounds_checked/detail/SecInputEngine.h"
 #include "bounds_checked/detail/SecScanSet.h"
-#include "bounds_checked/detail/SecScanSpec.h"
+#include "bounds_checked/detail/SecScanDirective.h"
 #include "bounds_checked/detail/SecStringSource.h"
 
 namespace bounds_checked::detail {

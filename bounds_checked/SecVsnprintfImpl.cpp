@@ -13,10 +13,11 @@
 #include <cstring>
 #include <cwchar>
 #include <iterator>
+#include <new>
 
 #include "bounds_checked/bounds_checked.h"
 #include "bounds_checked/detail/FormatEngine.h"
-#include "bounds_checked/detail/FormatSpec.h"
+#include "bounds_checked/detail/FormatDirective.h"
 #include "bounds_checked/detail/FormatTables.h"
 #include "bounds_checked/detail/IntegerDigits.h"
 #include "bounds_checked/detail/SecFormatFloat.h"
@@ -78,7 +79,7 @@ constexpr FlagLetter kFlagLetters[] = {
 
 // '%', the flags, "*.*", 'L' and the letter, then NUL.
 static_assert(1 + std::size(kFlagLetters) + 3 + 1 + 1 + 1 <= kFloatSpecAreaSize,
-              "the floating specification must fit its area");
+              "the floating directive must fit its area");
 
 // The flag each flag character sets, indexed by the byte.
 constexpr std::array<uint8_t, 256> MakeFlagOfByte()
@@ -565,7 +566,8 @@ Step FormatFloat(char conversion, const FormatSpec& spec, FormatArguments& args,
     char* scratch = area;
     char* heapBlock = nullptr;
     if (scratchSize > static_cast<int64_t>(kDigitAreaSize)) {
-        heapBlock = static_cast<char*>(malloc(static_cast<size_t>(scratchSize)));
+        // The non-throwing new: without memory the conversion is skipped.
+        heapBlock = new (std::nothrow) char[static_cast<size_t>(scratchSize)];
         if (heapBlock == nullptr) {
             return Step::kContinue;
         }
@@ -580,7 +582,7 @@ Step FormatFloat(char conversion, const FormatSpec& spec, FormatArguments& args,
         length = 0;
     }
     const bool fits = sink.PutText(scratch, static_cast<size_t>(length));
-    free(heapBlock);
+    delete[] heapBlock;
     return fits ? Step::kContinue : Step::kOverflow;
 }
 
@@ -677,7 +679,7 @@ inline __attribute__((always_inline)) Step Convert(char conversion, FormatSpec s
 
 // A conversion letter right after '%', or after l or ll, needs no walk through
 // the tables, which would take exactly these steps. Returns the letter's place
-// with the size recorded, or null when the specification needs the walk.
+// with the size recorded, or null when the directive needs the walk.
 const char* DirectConversion(const char* percent, FormatSpec& spec)
 {
     const char* letter = percent + 1;
@@ -691,12 +693,12 @@ const char* DirectConversion(const char* percent, FormatSpec& spec)
     return kCharClass[static_cast<unsigned char>(*letter)] == kClassConversion ? letter : nullptr;
 }
 
-// Walks one specification from its '%' through the tables and records it in
+// Walks one directive from its '%' through the tables and records it in
 // spec. Returns the conversion letter's place, or null when the walk ended
 // otherwise: at a second '%' (printed as one), at an I that is plain text
 // (printed), or at a byte the tables refuse, the format's end among them
 // (step then tells). The cursor is left on the last byte walked.
-const char* WalkSpecification(const char*& cursor, FormatSpec& spec, Step& step, FormatArguments& args,
+const char* WalkDirective(const char*& cursor, FormatSpec& spec, Step& step, FormatArguments& args,
                               OutputSink& sink)
 {
     spec = FormatSpec{};
@@ -763,7 +765,7 @@ int RunEngine(char* buffer, int size, const char* format, FormatArguments& args)
         cursor = DirectConversion(runEnd, spec);
         if (cursor == nullptr) {
             cursor = runEnd;
-            if (WalkSpecification(cursor, spec, step, args, sink) == nullptr) {
+            if (WalkDirective(cursor, spec, step, args, sink) == nullptr) {
                 if (step != Step::kContinue) {
                     break;
                 }

@@ -57,7 +57,7 @@ SEC_API const char* GetZrSecureCVersion(unsigned short* verNumber);
  * I32, I (before d, i, o, u, x, X), q, L (also for integers), Z, w and N; a
  * flag after width digits starts the width again (%5-3d); integer precision is
  * capped at 512; a null string prints "(null)", cut by the precision, a null
- * pointer "(nil)". %n, %a, %A and unknown or unfinished specifications are
+ * pointer "(nil)". %n, %a, %A and unknown or unfinished directives are
  * format errors. A floating conversion whose precision is above 214748011
  * (214743388 for long double), or whose scratch block cannot be allocated,
  * prints nothing but still consumes its argument, so later conversions read

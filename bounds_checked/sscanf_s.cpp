@@ -5,7 +5,7 @@
 #include "bounds_checked/bounds_checked.h"
 #include "bounds_checked/detail/SecInputEngine.h"
 #include "bounds_checked/detail/SecScanSet.h"
-#include "bounds_checked/detail/SecScanSpec.h"
+#include "bounds_checked/detail/SecScanDirective.h"
 #include "bounds_checked/detail/SecStringSource.h"
 
 using bounds_checked::detail::SecClearDestElement;

@@ -5,7 +5,7 @@
 // later call in the process, on any thread, would fail until the missing bytes
 // arrived. For the stateless encodings in use (UTF-8) a fresh state gives the
 // same result for every complete character. The definitions carry the same
-// exception specification as the platform's <stdlib.h> declarations.
+// exception clause as the platform's <stdlib.h> declarations.
 //
 // A fortified build gives <stdlib.h> an inline definition of wctomb; this file
 // holds the real one, so it is compiled without those wrappers.

@@ -2,7 +2,7 @@
 //
 // Input: four bytes giving the declared sizes of up to four destinations, the
 // format up to a NUL, then the text. The target walks the format with the
-// engine's own specification decoder to learn which arguments it reads, so each
+// engine's own directive decoder to learn which arguments it reads, so each
 // call passes exactly those arguments (formats needing more than four
 // destinations are skipped): a pointer to a guarded slot for numbers and %n, a
 // pointer and a size for %c, %s and %[. It checks that nothing is written past
@@ -18,7 +18,7 @@
 
 #include "bounds_checked/bounds_checked.h"
 #include "bounds_checked/detail/SecScanSet.h"
-#include "bounds_checked/detail/SecScanSpec.h"
+#include "bounds_checked/detail/SecScanDirective.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bounds_checked/bounds_checked.h"
+#include "tests/support/AllocationCounter.h"
 #include "tests/support/FormatEntry.h"
 
 namespace {
@@ -471,6 +472,25 @@ TEST(BoundsCheckedPrintfThreadTest, ConcurrentCallsGiveTheSameTexts)
     for (int t = 0; t < kThreads; ++t) {
         EXPECT_EQ(mismatches[static_cast<size_t>(t)], 0) << "thread " << t;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A floating conversion whose scratch block cannot be had is skipped; the rest
+// of the format is still written and nothing escapes as an exception.
+TEST(BoundsCheckedPrintfAllocation, RefusedScratchSkipsTheConversion)
+{
+    char dest[64];
+    int result = 0;
+    {
+        test_support::AllocationFailure failure;
+        result = sprintf_s(dest, sizeof(dest), "[%.600f]%d", 1.0, 7);
+        EXPECT_GT(failure.Refused(), 0u);
+    }
+    EXPECT_EQ(result, 3);
+    EXPECT_STREQ(dest, "[]7");
 }
 
 }  // namespace

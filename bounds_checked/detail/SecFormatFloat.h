@@ -4,7 +4,7 @@
 
 namespace bounds_checked::detail {
 
-// spec is a complete specification for one floating conversion whose width and
+// spec is a complete directive for one floating conversion whose width and
 // precision are '*'; the arguments are the width, the precision and the value.
 // buffer must hold the longest text spec can produce. Returns vsprintf's result.
 int SecFormatFloat(char* buffer, const char* spec, ...);

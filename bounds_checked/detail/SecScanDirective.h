@@ -1,4 +1,4 @@
-// One conversion specification of a scan format, as SecDecodeScanFlag reads it
+// One conversion directive of a scan format, as SecDecodeScanFlag reads it
 // from the text after a '%'.
 #ifndef BOUNDS_CHECKED_DETAIL_SEC_SCAN_SPEC_H
 #define BOUNDS_CHECKED_DETAIL_SEC_SCAN_SPEC_H
@@ -35,7 +35,7 @@ constexpr bool kPtrdiffIs64Bit = sizeof(ptrdiff_t) == 8;
 // A further width digit is refused once the width exceeds this.
 constexpr int kWidthDigitLimit = 21474836;
 
-// What a byte does inside a specification.
+// What a byte does inside a directive.
 enum class SpecByte : uint8_t {
     kLetter,    // ends it as the conversion letter
     kDigit,     // width
@@ -48,7 +48,7 @@ enum class SpecByte : uint8_t {
     kWide,      // w
     kIgnored,   // F N
     kI,         // I, I64, I32
-    kEnd,       // the format ends inside the specification
+    kEnd,       // the format ends inside the directive
 };
 
 constexpr std::array<SpecByte, 256> MakeSpecBytes()
@@ -86,9 +86,9 @@ inline void SetConversionLetter(SecScanSpec* spec, unsigned char ch, CharWidth c
     spec->m_isWide = charWidth == CharWidth::kWide || (charWidth == CharWidth::kDefault && (ch == 'C' || ch == 'S'));
 }
 
-// Decodes the specification that starts at format (the byte after '%') into
+// Decodes the directive that starts at format (the byte after '%') into
 // spec. Returns the position after the conversion letter, or nullptr when the
-// specification is invalid (a width beyond its limit, or the format ends).
+// directive is invalid (a width beyond its limit, or the format ends).
 // Inlined into the engine's loop: it runs once per conversion. A letter right
 // after the '%', the common case, skips the modifier loop.
 __attribute__((always_inline)) inline const unsigned char* SecDecodeScanFlag(const unsigned char* format,

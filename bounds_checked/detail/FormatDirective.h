@@ -1,8 +1,8 @@
 // The per-conversion record of the formatted-output engine: what the
-// specification gave (set afresh at each '%') and the text the conversion
+// directive gave (set afresh at each '%') and the text the conversion
 // produced, which is then padded to the width.
-#ifndef BOUNDS_CHECKED_DETAIL_FORMATSPEC_H
-#define BOUNDS_CHECKED_DETAIL_FORMATSPEC_H
+#ifndef BOUNDS_CHECKED_DETAIL_FORMATDIRECTIVE_H
+#define BOUNDS_CHECKED_DETAIL_FORMATDIRECTIVE_H
 
 #include <cstdint>
 
@@ -28,7 +28,7 @@ enum FormatFlag : uint32_t {
 
 constexpr int kPrecisionAbsent = -1;
 
-// What the specification between '%' and the conversion letter gave.
+// What the directive between '%' and the conversion letter gave.
 struct FormatSpec {
     uint32_t flags = 0;
     int width = 0;
