@@ -80,6 +80,23 @@ constexpr bool IsSpace(int ch)
     return ch == ' ' || (ch >= '\t' && ch <= '\r');
 }
 
+constexpr std::array<bool, 256> MakeSpaceBytes()
+{
+    std::array<bool, 256> bytes{};
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        bytes[byte] = IsSpace(static_cast<int>(byte));
+    }
+    return bytes;
+}
+
+// Whitespace as one table load, for the loops that pass over it.
+constexpr std::array<bool, 256> kSpaceBytes = MakeSpaceBytes();
+
+inline bool IsSpaceByte(unsigned char byte)
+{
+    return kSpaceBytes[byte];
+}
+
 inline bool IsDecimalDigit(int ch)
 {
     return ch >= '0' && ch <= '9';
@@ -99,13 +116,31 @@ inline int ReadPastSpace(ScanPosition& position)
     SecStringSource& source = position.m_source;
     const unsigned char* cursor = source.m_cursor;
     int remaining = source.m_remaining;
-    while (remaining > 0 && IsSpace(*cursor)) {
+    while (remaining > 0 && IsSpaceByte(*cursor)) {
         ++cursor;
         --remaining;
     }
     source.m_cursor = cursor;
     source.m_remaining = remaining;
     return ReadChar(position);
+}
+
+// A format space: passes over the whitespace ahead in registers and reads the
+// character after it, which stays for what follows, as ReadPastSpace and
+// PushBack would. False when the text ends first.
+inline bool PassSpace(ScanPosition& position)
+{
+    SecStringSource& source = position.m_source;
+    const unsigned char* cursor = source.m_cursor;
+    int remaining = source.m_remaining;
+    while (remaining > 0 && IsSpaceByte(*cursor)) {
+        ++cursor;
+        --remaining;
+    }
+    source.m_cursor = cursor;
+    source.m_remaining = remaining;
+    position.m_lastChar = remaining > 0 ? *cursor : kSecEndOfInput;
+    return remaining > 0;
 }
 
 // Gives back a character that ended a field; markers are not characters.
@@ -497,16 +532,14 @@ constexpr size_t SafeDigitCount(uint64_t base)
     return count;
 }
 
-// Accumulates the digits of one base from the current character on, straight
-// from the text, and gives the first character that is none (as Next() would).
-// The magnitude starts at zero, so the first SafeDigitCount digits need no
-// overflow test; the accumulator tests each digit after them.
+// Accumulates the digits of one base that start text, out of its first length
+// bytes, and gives how many there are. The magnitude starts at zero, so the
+// first SafeDigitCount digits need no overflow test; the accumulator tests
+// each digit after them.
 template <unsigned Base, void (*Accumulate)(SecNumber*, unsigned)>
-inline int AccumulateDigits(FieldCursor& cursor, SecNumber* number)
+inline size_t AccumulateRun(const unsigned char* text, size_t length, SecNumber* number)
 {
     constexpr size_t kSafeDigits = SafeDigitCount(Base);
-    size_t length = 0;
-    const unsigned char* text = cursor.Window(&length);
     const size_t safeLength = length < kSafeDigits ? length : kSafeDigits;
     uint64_t value = 0;
     size_t taken = 0;
@@ -528,7 +561,42 @@ inline int AccumulateDigits(FieldCursor& cursor, SecNumber* number)
             Accumulate(number, digit);
         }
     }
-    return cursor.TakeRun(taken);
+    return taken;
+}
+
+// AccumulateRun for the field's base and target size. The digits accumulate
+// in a local copy of number, kept in registers.
+__attribute__((always_inline)) inline size_t AccumulateNumber(unsigned base, bool is64Bit, const unsigned char* text, size_t length,
+                               SecNumber* number)
+{
+    SecNumber accumulated = *number;
+    size_t taken = 0;
+    switch (base) {
+    case 16:
+        taken = is64Bit ? AccumulateRun<16, SecDecodeNumber64Hex>(text, length, &accumulated)
+                        : AccumulateRun<16, SecDecodeNumberHex>(text, length, &accumulated);
+        break;
+    case 8:
+        taken = is64Bit ? AccumulateRun<8, SecDecodeNumber64Octal>(text, length, &accumulated)
+                        : AccumulateRun<8, SecDecodeNumberOctal>(text, length, &accumulated);
+        break;
+    default:
+        taken = is64Bit ? AccumulateRun<10, SecDecodeNumber64Decimal>(text, length, &accumulated)
+                        : AccumulateRun<10, SecDecodeNumberDecimal>(text, length, &accumulated);
+        break;
+    }
+    *number = accumulated;
+    return taken;
+}
+
+// The base an integer conversion reads before any prefix: 8 for o, 16 for x
+// and p, else 10.
+inline unsigned ConversionBase(unsigned char conversion)
+{
+    if (conversion == 'o') {
+        return 8;
+    }
+    return (conversion == 'x' || conversion == 'p') ? 16 : 10;
 }
 
 // Reads the sign, the prefix and the digits of an integer field into number.
@@ -547,12 +615,7 @@ bool SecInputNumberDigital(ScanState& state, const SecScanSpec& spec, SecNumber*
         }
         ch = cursor.Next();
     }
-    unsigned base = 10;
-    if (conversion == 'o') {
-        base = 8;
-    } else if (conversion == 'x' || conversion == 'p') {
-        base = 16;
-    }
+    unsigned base = ConversionBase(conversion);
     if ((conversion == 'x' || conversion == 'i') && ch == '0' && cursor.m_widthLeft > 1) {
         const int afterZero = ReadChar(cursor.m_position);
         if (afterZero == 'x' || afterZero == 'X') {
@@ -574,25 +637,10 @@ bool SecInputNumberDigital(ScanState& state, const SecScanSpec& spec, SecNumber*
         PushBack(cursor.m_position, ch);
         return false;
     }
-    // The digits accumulate in a local copy, kept in registers.
-    SecNumber accumulated = *number;
-    const bool is64Bit = spec.m_is64Bit;
-    switch (base) {
-    case 16:
-        ch = is64Bit ? AccumulateDigits<16, SecDecodeNumber64Hex>(cursor, &accumulated)
-                     : AccumulateDigits<16, SecDecodeNumberHex>(cursor, &accumulated);
-        break;
-    case 8:
-        ch = is64Bit ? AccumulateDigits<8, SecDecodeNumber64Octal>(cursor, &accumulated)
-                     : AccumulateDigits<8, SecDecodeNumberOctal>(cursor, &accumulated);
-        break;
-    default:
-        ch = is64Bit ? AccumulateDigits<10, SecDecodeNumber64Decimal>(cursor, &accumulated)
-                     : AccumulateDigits<10, SecDecodeNumberDecimal>(cursor, &accumulated);
-        break;
-    }
-    *number = accumulated;
-    PushBack(cursor.m_position, ch);
+    size_t length = 0;
+    const unsigned char* text = cursor.Window(&length);
+    const size_t taken = AccumulateNumber(base, spec.m_is64Bit, text, length, number);
+    PushBack(cursor.m_position, cursor.TakeRun(taken));
     return true;
 }
 
@@ -640,13 +688,10 @@ uint64_t SecFinishNumber(const SecNumber& number, bool isSigned, bool isIntTarge
     return (isIntTarget && value > k2Pow32) ? kAllOnes : 0 - value;
 }
 
-// d, i, o, u, x and p.
-FieldResult InputInteger(ScanState& state, const SecScanSpec& spec)
+// Takes the destination of an integer field that was read and stores the
+// finished number there.
+__attribute__((always_inline)) inline FieldResult AssignNumber(ScanState& state, const SecScanSpec& spec, const SecNumber& number)
 {
-    SecNumber number{};
-    if (!SecInputNumberDigital(state, spec, &number)) {
-        return FieldResult::kStop;
-    }
     void* dest = nullptr;
     const FieldResult taken = TakeDest(state, spec, &dest);
     if (taken != FieldResult::kAssigned) {
@@ -665,6 +710,90 @@ FieldResult InputInteger(ScanState& state, const SecScanSpec& spec)
         StoreInteger(dest, SecFinishNumber(number, isSigned, bytes == sizeof(uint32_t)), bytes);
     }
     return FieldResult::kAssigned;
+}
+
+// d, i, o, u, x and p with a width.
+FieldResult InputInteger(ScanState& state, const SecScanSpec& spec)
+{
+    SecNumber number{};
+    if (!SecInputNumberDigital(state, spec, &number)) {
+        return FieldResult::kStop;
+    }
+    return AssignNumber(state, spec, number);
+}
+
+// Reads the sign, the prefix and the digits of an integer field without a
+// width from cursor, which points at its first character (past the
+// whitespace) with remaining characters from there on, and moves cursor past
+// what the field takes. False when the field fails: no digit.
+inline bool ReadIntegerText(unsigned char conversion, bool is64Bit, const unsigned char** cursor, int* remaining,
+                            SecNumber* number)
+{
+    const unsigned char* text = *cursor;
+    int left = *remaining;
+    if (*text == '+' || *text == '-') {
+        number->m_negative = *text == '-';
+        ++text;
+        --left;
+    }
+    unsigned base = ConversionBase(conversion);
+    if ((conversion == 'x' || conversion == 'i') && left > 0 && *text == '0') {
+        if (left > 1 && (text[1] == 'x' || text[1] == 'X')) {
+            text += 2;
+            left -= 2;
+            base = 16;
+        } else if (conversion == 'i') {
+            // The 0 is the field's first digit and selects octal.
+            base = 8;
+        }
+    }
+    bool read = false;
+    if (left > 0 && kDigitValues[*text] < base) {
+        const size_t taken = AccumulateNumber(base, is64Bit, text, static_cast<size_t>(left), number);
+        text += taken;
+        left -= static_cast<int>(taken);
+        read = true;
+    }
+    *cursor = text;
+    *remaining = left;
+    return read;
+}
+
+// d, i, o, u, x and p without a width, the whitespace before them included,
+// read straight from the text in registers: the position, the last character
+// and the result are those the whitespace pass and InputInteger give.
+FieldResult InputIntegerDirect(ScanState& state, const SecScanSpec& spec)
+{
+    SecStringSource& source = state.m_position.m_source;
+    const unsigned char* cursor = source.m_cursor;
+    int remaining = source.m_remaining;
+    while (remaining > 0 && IsSpaceByte(*cursor)) {
+        ++cursor;
+        --remaining;
+    }
+    SecNumber number{};
+    const bool read = remaining > 0 && ReadIntegerText(spec.m_conversion, spec.m_is64Bit, &cursor, &remaining, &number);
+    source.m_cursor = cursor;
+    source.m_remaining = remaining;
+    // A character that ends the field is read and given back.
+    state.m_position.m_lastChar = remaining > 0 ? *cursor : kSecEndOfInput;
+    return read ? AssignNumber(state, spec, number) : FieldResult::kStop;
+}
+
+// Whether the conversion reads an integer.
+inline bool IsIntegerConversion(unsigned char conversion)
+{
+    switch (conversion) {
+    case 'd':
+    case 'i':
+    case 'o':
+    case 'u':
+    case 'x':
+    case 'p':
+        return true;
+    default:
+        return false;
+    }
 }
 
 // ---- floating fields ----
@@ -832,15 +961,13 @@ int SecScanFormat(SecStringSource* source, const char* format, va_list* args)
     bool failed = false;  // a format error or a null destination
     const auto* fmt = reinterpret_cast<const unsigned char*>(format);
     while (*fmt != '\0') {
-        if (IsSpace(*fmt)) {
-            const int ch = ReadPastSpace(state.m_position);
-            if (ch == kSecEndOfInput) {
+        if (IsSpaceByte(*fmt)) {
+            if (!PassSpace(state.m_position)) {
                 break;
             }
-            PushBack(state.m_position, ch);
-            while (IsSpace(*fmt)) {
+            do {
                 ++fmt;
-            }
+            } while (IsSpaceByte(*fmt));
             continue;
         }
         if (*fmt != '%') {
@@ -862,46 +989,50 @@ int SecScanFormat(SecStringSource* source, const char* format, va_list* args)
             break;
         }
         const unsigned char conversion = spec.m_conversion;
-        if (conversion != 'n') {
-            const bool skipsSpace = conversion != 'c' && conversion != '[' && conversion != '{';
-            const int ch = skipsSpace ? ReadPastSpace(state.m_position) : ReadChar(state.m_position);
-            if (ch == kSecEndOfInput) {
+        FieldResult result = FieldResult::kStop;
+        if (!spec.m_widthGiven && IsIntegerConversion(conversion)) {
+            result = InputIntegerDirect(state, spec);
+        } else {
+            if (conversion != 'n') {
+                const bool skipsSpace = conversion != 'c' && conversion != '[' && conversion != '{';
+                const int ch = skipsSpace ? ReadPastSpace(state.m_position) : ReadChar(state.m_position);
+                if (ch == kSecEndOfInput) {
+                    break;
+                }
+            }
+            switch (conversion) {
+            case 'c':
+            case 's':
+            case '[':
+            case '{':
+                result = InputCharacters(state, spec, &next);
+                break;
+            case 'd':
+            case 'i':
+            case 'o':
+            case 'u':
+            case 'x':
+            case 'p':
+                result = InputInteger(state, spec);
+                break;
+            case 'e':
+            case 'f':
+            case 'g':
+                result = InputFloat(state, spec);
+                break;
+            case 'n':
+                result = InputConsumedCount(state, spec);
+                break;
+            default:
+                // No conversion: the letter matches itself (so %% matches '%').
+                if (state.m_position.m_lastChar == spec.m_letter) {
+                    fmt = next;
+                    continue;
+                }
+                PushBack(state.m_position, state.m_position.m_lastChar);
+                result = FieldResult::kError;
                 break;
             }
-        }
-        FieldResult result = FieldResult::kStop;
-        switch (conversion) {
-        case 'c':
-        case 's':
-        case '[':
-        case '{':
-            result = InputCharacters(state, spec, &next);
-            break;
-        case 'd':
-        case 'i':
-        case 'o':
-        case 'u':
-        case 'x':
-        case 'p':
-            result = InputInteger(state, spec);
-            break;
-        case 'e':
-        case 'f':
-        case 'g':
-            result = InputFloat(state, spec);
-            break;
-        case 'n':
-            result = InputConsumedCount(state, spec);
-            break;
-        default:
-            // No conversion: the letter matches itself (so %% matches '%').
-            if (state.m_position.m_lastChar == spec.m_letter) {
-                fmt = next;
-                continue;
-            }
-            PushBack(state.m_position, state.m_position.m_lastChar);
-            result = FieldResult::kError;
-            break;
         }
         if (result == FieldResult::kStop) {
             break;
