@@ -50,7 +50,9 @@ enum class FieldResult {
     kAssigned,   // processed and stored
     kProcessed,  // processed, nothing assigned (suppressed, %n)
     kStop,       // the scan ends without an error
-    kError,      // the scan ends with an error (a null destination)
+    kError,      // the scan ends with an error (a format error, a null destination)
+    kMatched,    // a letter that is no conversion matched itself
+    kInteger,    // an integer field without a width, for InputIntegerDirect
 };
 
 // The floating text of the current field and where it lives.
@@ -453,9 +455,9 @@ FieldResult InputCharacters(ScanState& state, const SecScanSpec& spec, const uns
 // The destination of a field that was read: kProcessed when the field is
 // suppressed (it takes no argument), kError when the pointer is null, else
 // kAssigned with *dest set.
-FieldResult TakeDest(ScanState& state, const SecScanSpec& spec, void** dest)
+FieldResult TakeDest(ScanState& state, bool suppress, void** dest)
 {
-    if (spec.m_suppress) {
+    if (suppress) {
         return FieldResult::kProcessed;
     }
     *dest = va_arg(*state.m_args, void*);
@@ -589,14 +591,62 @@ __attribute__((always_inline)) inline size_t AccumulateNumber(unsigned base, boo
     return taken;
 }
 
-// The base an integer conversion reads before any prefix: 8 for o, 16 for x
-// and p, else 10.
-inline unsigned ConversionBase(unsigned char conversion)
+// What an integer conversion letter reads: the base of its digits, whether
+// "0x" may stand before them, whether a leading 0 selects octal, whether the
+// value is signed and whether it is stored as a pointer.
+struct IntegerLetter {
+    uint8_t m_base;
+    bool m_takesPrefix;
+    bool m_zeroIsOctal;
+    bool m_isSigned;
+    bool m_isPointer;
+};
+
+struct IntegerLetterRow {
+    unsigned char m_letter;
+    IntegerLetter m_reads;
+};
+
+constexpr IntegerLetterRow kIntegerLetterRows[] = {
+    // letter  base  "0x"   0: octal  signed  pointer
+    {'d',     {10,   false, false,    true,   false}},
+    {'i',     {10,   true,  true,     true,   false}},
+    {'o',     {8,    false, false,    false,  false}},
+    {'u',     {10,   false, false,    false,  false}},
+    {'x',     {16,   true,  false,    false,  false}},
+    {'p',     {16,   false, false,    false,  true}},
+};
+
+// The rows by letter (null for a letter that is no integer conversion),
+// written in either case where the upper-case byte is a conversion letter to
+// the decoder (I is a modifier there), so the table serves a letter as written
+// and one the decoder folded.
+constexpr std::array<const IntegerLetter*, 256> MakeIntegerLetters()
 {
-    if (conversion == 'o') {
-        return 8;
+    std::array<const IntegerLetter*, 256> letters{};
+    for (const IntegerLetterRow& row : kIntegerLetterRows) {
+        letters[row.m_letter] = &row.m_reads;
+        const auto upper = static_cast<unsigned char>(row.m_letter - 'a' + 'A');
+        if (kSpecBytes[upper] == SpecByte::kLetter) {
+            letters[upper] = &row.m_reads;
+        }
     }
-    return (conversion == 'x' || conversion == 'p') ? 16 : 10;
+    return letters;
+}
+
+constexpr std::array<const IntegerLetter*, 256> kIntegerLetters = MakeIntegerLetters();
+
+// An integer field as its reading and its store need it.
+struct IntegerField {
+    const IntegerLetter* m_reads;
+    bool m_is64Bit;
+    bool m_suppress;
+    int m_storageWidth;
+};
+
+inline IntegerField IntegerFieldOf(const SecScanSpec& spec)
+{
+    return IntegerField{kIntegerLetters[spec.m_conversion], spec.m_is64Bit, spec.m_suppress, spec.m_storageWidth};
 }
 
 // Reads the sign, the prefix and the digits of an integer field into number.
@@ -605,7 +655,7 @@ inline unsigned ConversionBase(unsigned char conversion)
 bool SecInputNumberDigital(ScanState& state, const SecScanSpec& spec, SecNumber* number)
 {
     constexpr long long kPrefixWidth = 3;  // "0x" and at least one digit
-    const unsigned char conversion = spec.m_conversion;
+    const IntegerLetter& reads = *kIntegerLetters[spec.m_conversion];
     FieldCursor cursor(state, spec, kUnboundedWidth);
     int ch = cursor.m_position.m_lastChar;
     if (ch == '+' || ch == '-') {
@@ -615,8 +665,8 @@ bool SecInputNumberDigital(ScanState& state, const SecScanSpec& spec, SecNumber*
         }
         ch = cursor.Next();
     }
-    unsigned base = ConversionBase(conversion);
-    if ((conversion == 'x' || conversion == 'i') && ch == '0' && cursor.m_widthLeft > 1) {
+    unsigned base = reads.m_base;
+    if (reads.m_takesPrefix && ch == '0' && cursor.m_widthLeft > 1) {
         const int afterZero = ReadChar(cursor.m_position);
         if (afterZero == 'x' || afterZero == 'X') {
             if (cursor.m_widthLeft < kPrefixWidth) {
@@ -628,7 +678,7 @@ bool SecInputNumberDigital(ScanState& state, const SecScanSpec& spec, SecNumber*
         } else {
             // The 0 is the field's first digit; for i it selects octal.
             PushBack(cursor.m_position, afterZero);
-            if (conversion == 'i') {
+            if (reads.m_zeroIsOctal) {
                 base = 8;
             }
         }
@@ -649,7 +699,7 @@ bool SecInputNumberDigital(ScanState& state, const SecScanSpec& spec, SecNumber*
 //   signed,   negative:     overflow or value >  2^63: INT64_MIN;  else -value
 //   unsigned, not negative: overflow: UINT64_MAX;                  else value
 //   unsigned, negative:     overflow: UINT64_MAX;                  else -value
-uint64_t SecFinishNumber64(const SecNumber& number, bool isSigned)
+inline uint64_t SecFinishNumber64(const SecNumber& number, bool isSigned)
 {
     const uint64_t value = number.m_value;
     if (isSigned) {
@@ -670,7 +720,8 @@ uint64_t SecFinishNumber64(const SecNumber& number, bool isSigned)
 //   unsigned, not negative: overflow: all ones;                    else value
 //   unsigned, negative:     overflow: all ones; int and value > 2^32: all ones;
 //                           else -value
-uint64_t SecFinishNumber(const SecNumber& number, bool isSigned, bool isIntTarget)
+__attribute__((always_inline)) inline uint64_t SecFinishNumber(const SecNumber& number, bool isSigned,
+                                                               bool isIntTarget)
 {
     const uint64_t value = number.m_value;
     if (isSigned) {
@@ -690,23 +741,23 @@ uint64_t SecFinishNumber(const SecNumber& number, bool isSigned, bool isIntTarge
 
 // Takes the destination of an integer field that was read and stores the
 // finished number there.
-__attribute__((always_inline)) inline FieldResult AssignNumber(ScanState& state, const SecScanSpec& spec, const SecNumber& number)
+__attribute__((always_inline)) inline FieldResult AssignNumber(ScanState& state, const IntegerField& field,
+                                                               const SecNumber& number)
 {
     void* dest = nullptr;
-    const FieldResult taken = TakeDest(state, spec, &dest);
+    const FieldResult taken = TakeDest(state, field.m_suppress, &dest);
     if (taken != FieldResult::kAssigned) {
         return taken;
     }
-    const unsigned char conversion = spec.m_conversion;
-    const bool isSigned = conversion == 'd' || conversion == 'i';
-    if (conversion == 'p') {
+    const bool isSigned = field.m_reads->m_isSigned;
+    if (field.m_reads->m_isPointer) {
         // A pointer destination takes a whole pointer-sized value.
         const auto address = static_cast<uintptr_t>(SecFinishNumber64(number, false));
         std::memcpy(dest, &address, sizeof address);
-    } else if (spec.m_is64Bit) {
+    } else if (field.m_is64Bit) {
         StoreInteger(dest, SecFinishNumber64(number, isSigned), sizeof(uint64_t));
     } else {
-        const size_t bytes = IntegerBytes(spec.m_storageWidth, false);
+        const size_t bytes = IntegerBytes(field.m_storageWidth, false);
         StoreInteger(dest, SecFinishNumber(number, isSigned, bytes == sizeof(uint32_t)), bytes);
     }
     return FieldResult::kAssigned;
@@ -719,14 +770,14 @@ FieldResult InputInteger(ScanState& state, const SecScanSpec& spec)
     if (!SecInputNumberDigital(state, spec, &number)) {
         return FieldResult::kStop;
     }
-    return AssignNumber(state, spec, number);
+    return AssignNumber(state, IntegerFieldOf(spec), number);
 }
 
 // Reads the sign, the prefix and the digits of an integer field without a
 // width from cursor, which points at its first character (past the
 // whitespace) with remaining characters from there on, and moves cursor past
 // what the field takes. False when the field fails: no digit.
-inline bool ReadIntegerText(unsigned char conversion, bool is64Bit, const unsigned char** cursor, int* remaining,
+inline bool ReadIntegerText(const IntegerField& field, const unsigned char** cursor, int* remaining,
                             SecNumber* number)
 {
     const unsigned char* text = *cursor;
@@ -736,20 +787,20 @@ inline bool ReadIntegerText(unsigned char conversion, bool is64Bit, const unsign
         ++text;
         --left;
     }
-    unsigned base = ConversionBase(conversion);
-    if ((conversion == 'x' || conversion == 'i') && left > 0 && *text == '0') {
+    unsigned base = field.m_reads->m_base;
+    if (field.m_reads->m_takesPrefix && left > 0 && *text == '0') {
         if (left > 1 && (text[1] == 'x' || text[1] == 'X')) {
             text += 2;
             left -= 2;
             base = 16;
-        } else if (conversion == 'i') {
+        } else if (field.m_reads->m_zeroIsOctal) {
             // The 0 is the field's first digit and selects octal.
             base = 8;
         }
     }
     bool read = false;
     if (left > 0 && kDigitValues[*text] < base) {
-        const size_t taken = AccumulateNumber(base, is64Bit, text, static_cast<size_t>(left), number);
+        const size_t taken = AccumulateNumber(base, field.m_is64Bit, text, static_cast<size_t>(left), number);
         text += taken;
         left -= static_cast<int>(taken);
         read = true;
@@ -762,7 +813,7 @@ inline bool ReadIntegerText(unsigned char conversion, bool is64Bit, const unsign
 // d, i, o, u, x and p without a width, the whitespace before them included,
 // read straight from the text in registers: the position, the last character
 // and the result are those the whitespace pass and InputInteger give.
-FieldResult InputIntegerDirect(ScanState& state, const SecScanSpec& spec)
+__attribute__((always_inline)) inline FieldResult InputIntegerDirect(ScanState& state, const IntegerField& field)
 {
     SecStringSource& source = state.m_position.m_source;
     const unsigned char* cursor = source.m_cursor;
@@ -772,28 +823,12 @@ FieldResult InputIntegerDirect(ScanState& state, const SecScanSpec& spec)
         --remaining;
     }
     SecNumber number{};
-    const bool read = remaining > 0 && ReadIntegerText(spec.m_conversion, spec.m_is64Bit, &cursor, &remaining, &number);
+    const bool read = remaining > 0 && ReadIntegerText(field, &cursor, &remaining, &number);
     source.m_cursor = cursor;
     source.m_remaining = remaining;
     // A character that ends the field is read and given back.
     state.m_position.m_lastChar = remaining > 0 ? *cursor : kSecEndOfInput;
-    return read ? AssignNumber(state, spec, number) : FieldResult::kStop;
-}
-
-// Whether the conversion reads an integer.
-inline bool IsIntegerConversion(unsigned char conversion)
-{
-    switch (conversion) {
-    case 'd':
-    case 'i':
-    case 'o':
-    case 'u':
-    case 'x':
-    case 'p':
-        return true;
-    default:
-        return false;
-    }
+    return read ? AssignNumber(state, field, number) : FieldResult::kStop;
 }
 
 // ---- floating fields ----
@@ -920,7 +955,7 @@ FieldResult InputFloat(ScanState& state, const SecScanSpec& spec)
         return FieldResult::kStop;
     }
     void* dest = nullptr;
-    const FieldResult taken = TakeDest(state, spec, &dest);
+    const FieldResult taken = TakeDest(state, spec.m_suppress, &dest);
     if (taken != FieldResult::kAssigned) {
         return taken;
     }
@@ -941,13 +976,67 @@ FieldResult InputFloat(ScanState& state, const SecScanSpec& spec)
 FieldResult InputConsumedCount(ScanState& state, const SecScanSpec& spec)
 {
     void* dest = nullptr;
-    const FieldResult taken = TakeDest(state, spec, &dest);
+    const FieldResult taken = TakeDest(state, spec.m_suppress, &dest);
     if (taken != FieldResult::kAssigned) {
         return taken;
     }
     const auto consumed = static_cast<uint64_t>(SecConsumedCount(&state.m_position.m_source));
     StoreInteger(dest, consumed, IntegerBytes(spec.m_storageWidth, spec.m_is64Bit));
     return FieldResult::kProcessed;
+}
+
+// One directive: decodes it from *next (the byte after '%'), moves *next past
+// it and reads its field; an integer field without a width is left to
+// InputIntegerDirect and described in *integer (kInteger).
+FieldResult InputDirective(ScanState& state, const unsigned char** next, IntegerField* integer)
+{
+    SecScanSpec spec;
+    *next = SecDecodeScanFlag(*next, &spec);
+    if (*next == nullptr) {
+        return FieldResult::kError;
+    }
+    if (spec.m_widthGiven && spec.m_width == 0) {
+        return FieldResult::kStop;
+    }
+    const unsigned char conversion = spec.m_conversion;
+    if (kIntegerLetters[conversion] != nullptr && !spec.m_widthGiven) {
+        *integer = IntegerFieldOf(spec);
+        return FieldResult::kInteger;
+    }
+    if (conversion != 'n') {
+        const bool skipsSpace = conversion != 'c' && conversion != '[' && conversion != '{';
+        const int ch = skipsSpace ? ReadPastSpace(state.m_position) : ReadChar(state.m_position);
+        if (ch == kSecEndOfInput) {
+            return FieldResult::kStop;
+        }
+    }
+    switch (conversion) {
+    case 'c':
+    case 's':
+    case '[':
+    case '{':
+        return InputCharacters(state, spec, next);
+    case 'd':
+    case 'i':
+    case 'o':
+    case 'u':
+    case 'x':
+    case 'p':
+        return InputInteger(state, spec);
+    case 'e':
+    case 'f':
+    case 'g':
+        return InputFloat(state, spec);
+    case 'n':
+        return InputConsumedCount(state, spec);
+    default:
+        // No conversion: the letter matches itself (so %% matches '%').
+        if (state.m_position.m_lastChar == spec.m_letter) {
+            return FieldResult::kMatched;
+        }
+        PushBack(state.m_position, state.m_position.m_lastChar);
+        return FieldResult::kError;
+    }
 }
 
 }  // namespace
@@ -979,60 +1068,22 @@ int SecScanFormat(SecStringSource* source, const char* format, va_list* args)
             ++fmt;
             continue;
         }
-        SecScanSpec spec;
-        const unsigned char* next = SecDecodeScanFlag(fmt + 1, &spec);
-        if (next == nullptr) {
-            failed = true;
-            break;
-        }
-        if (spec.m_widthGiven && spec.m_width == 0) {
-            break;
-        }
-        const unsigned char conversion = spec.m_conversion;
-        FieldResult result = FieldResult::kStop;
-        if (!spec.m_widthGiven && IsIntegerConversion(conversion)) {
-            result = InputIntegerDirect(state, spec);
+        // An integer letter right after '%' is an int field without a width:
+        // it goes straight to the direct path, past the decoder.
+        const unsigned char* next = fmt + 1;
+        IntegerField integer{kIntegerLetters[*next], false, false, kStorageInt};
+        FieldResult result = FieldResult::kInteger;
+        if (integer.m_reads != nullptr) {
+            ++next;
         } else {
-            if (conversion != 'n') {
-                const bool skipsSpace = conversion != 'c' && conversion != '[' && conversion != '{';
-                const int ch = skipsSpace ? ReadPastSpace(state.m_position) : ReadChar(state.m_position);
-                if (ch == kSecEndOfInput) {
-                    break;
-                }
-            }
-            switch (conversion) {
-            case 'c':
-            case 's':
-            case '[':
-            case '{':
-                result = InputCharacters(state, spec, &next);
-                break;
-            case 'd':
-            case 'i':
-            case 'o':
-            case 'u':
-            case 'x':
-            case 'p':
-                result = InputInteger(state, spec);
-                break;
-            case 'e':
-            case 'f':
-            case 'g':
-                result = InputFloat(state, spec);
-                break;
-            case 'n':
-                result = InputConsumedCount(state, spec);
-                break;
-            default:
-                // No conversion: the letter matches itself (so %% matches '%').
-                if (state.m_position.m_lastChar == spec.m_letter) {
-                    fmt = next;
-                    continue;
-                }
-                PushBack(state.m_position, state.m_position.m_lastChar);
-                result = FieldResult::kError;
-                break;
-            }
+            result = InputDirective(state, &next, &integer);
+        }
+        if (result == FieldResult::kInteger) {
+            result = InputIntegerDirect(state, integer);
+        }
+        if (result == FieldResult::kMatched) {
+            fmt = next;
+            continue;
         }
         if (result == FieldResult::kStop) {
             break;
