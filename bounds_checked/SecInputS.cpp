@@ -52,7 +52,6 @@ enum class FieldResult {
     kStop,       // the scan ends without an error
     kError,      // the scan ends with an error (a format error, a null destination)
     kMatched,    // a letter that is no conversion matched itself
-    kInteger,    // an integer field without a width, for InputIntegerDirect
 };
 
 // The floating text of the current field and where it lives.
@@ -986,9 +985,8 @@ FieldResult InputConsumedCount(ScanState& state, const SecScanSpec& spec)
 }
 
 // One directive: decodes it from *next (the byte after '%'), moves *next past
-// it and reads its field; an integer field without a width is left to
-// InputIntegerDirect and described in *integer (kInteger).
-FieldResult InputDirective(ScanState& state, const unsigned char** next, IntegerField* integer)
+// it and reads its field.
+FieldResult InputDirective(ScanState& state, const unsigned char** next)
 {
     SecScanSpec spec;
     *next = SecDecodeScanFlag(*next, &spec);
@@ -1000,8 +998,7 @@ FieldResult InputDirective(ScanState& state, const unsigned char** next, Integer
     }
     const unsigned char conversion = spec.m_conversion;
     if (kIntegerLetters[conversion] != nullptr && !spec.m_widthGiven) {
-        *integer = IntegerFieldOf(spec);
-        return FieldResult::kInteger;
+        return InputIntegerDirect(state, IntegerFieldOf(spec));
     }
     if (conversion != 'n') {
         const bool skipsSpace = conversion != 'c' && conversion != '[' && conversion != '{';
@@ -1071,15 +1068,13 @@ int SecScanFormat(SecStringSource* source, const char* format, va_list* args)
         // An integer letter right after '%' is an int field without a width:
         // it goes straight to the direct path, past the decoder.
         const unsigned char* next = fmt + 1;
-        IntegerField integer{kIntegerLetters[*next], false, false, kStorageInt};
-        FieldResult result = FieldResult::kInteger;
-        if (integer.m_reads != nullptr) {
+        const IntegerLetter* plain = kIntegerLetters[*next];
+        FieldResult result = FieldResult::kStop;
+        if (plain != nullptr) {
             ++next;
+            result = InputIntegerDirect(state, IntegerField{plain, false, false, kStorageInt});
         } else {
-            result = InputDirective(state, &next, &integer);
-        }
-        if (result == FieldResult::kInteger) {
-            result = InputIntegerDirect(state, integer);
+            result = InputDirective(state, &next);
         }
         if (result == FieldResult::kMatched) {
             fmt = next;
