@@ -109,39 +109,42 @@ inline int ReadChar(ScanPosition& position)
     return position.m_lastChar;
 }
 
-// Reads characters until one is not whitespace and gives it (kSecEndOfInput
-// when the text runs out first), as ReadChar in a loop would; the whitespace
-// is passed over in registers.
-inline int ReadPastSpace(ScanPosition& position)
+// Moves cursor past the whitespace ahead, of remaining characters, keeping
+// both in registers.
+inline void SkipSpaceBytes(const unsigned char*& cursor, int& remaining)
 {
-    SecStringSource& source = position.m_source;
-    const unsigned char* cursor = source.m_cursor;
-    int remaining = source.m_remaining;
     while (remaining > 0 && IsSpaceByte(*cursor)) {
         ++cursor;
         --remaining;
     }
+}
+
+inline void SkipSpace(SecStringSource& source)
+{
+    const unsigned char* cursor = source.m_cursor;
+    int remaining = source.m_remaining;
+    SkipSpaceBytes(cursor, remaining);
     source.m_cursor = cursor;
     source.m_remaining = remaining;
+}
+
+// Reads characters until one is not whitespace and gives it (kSecEndOfInput
+// when the text runs out first), as ReadChar in a loop would.
+inline int ReadPastSpace(ScanPosition& position)
+{
+    SkipSpace(position.m_source);
     return ReadChar(position);
 }
 
-// A format space: passes over the whitespace ahead in registers and reads the
-// character after it, which stays for what follows, as ReadPastSpace and
-// PushBack would. False when the text ends first.
+// A format space: passes over the whitespace ahead and reads the character
+// after it, which stays for what follows, as ReadPastSpace and PushBack would.
+// False when the text ends first.
 inline bool PassSpace(ScanPosition& position)
 {
-    SecStringSource& source = position.m_source;
-    const unsigned char* cursor = source.m_cursor;
-    int remaining = source.m_remaining;
-    while (remaining > 0 && IsSpaceByte(*cursor)) {
-        ++cursor;
-        --remaining;
-    }
-    source.m_cursor = cursor;
-    source.m_remaining = remaining;
-    position.m_lastChar = remaining > 0 ? *cursor : kSecEndOfInput;
-    return remaining > 0;
+    SkipSpace(position.m_source);
+    const bool more = position.m_source.m_remaining > 0;
+    position.m_lastChar = more ? *position.m_source.m_cursor : kSecEndOfInput;
+    return more;
 }
 
 // Gives back a character that ended a field; markers are not characters.
@@ -817,10 +820,7 @@ __attribute__((always_inline)) inline FieldResult InputIntegerDirect(ScanState& 
     SecStringSource& source = state.m_position.m_source;
     const unsigned char* cursor = source.m_cursor;
     int remaining = source.m_remaining;
-    while (remaining > 0 && IsSpaceByte(*cursor)) {
-        ++cursor;
-        --remaining;
-    }
+    SkipSpaceBytes(cursor, remaining);
     SecNumber number{};
     const bool read = remaining > 0 && ReadIntegerText(field, &cursor, &remaining, &number);
     source.m_cursor = cursor;
