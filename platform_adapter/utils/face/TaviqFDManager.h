@@ -10,7 +10,7 @@
 
 #include "platform_adapter/Export.h"
 #include "platform_adapter/utils/face/FaceRecords.h"
-#include "platform_adapter/utils/face/detail/MapNodePool.h"
+#include "platform_adapter/utils/face/MapNodePool.h"
 #include "platform_adapter/utils/host/ChiGeometry.h"
 
 namespace QxNimb::Platform::Utils {

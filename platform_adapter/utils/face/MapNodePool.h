@@ -1,8 +1,8 @@
 // Keeps the nodes of an emptied std::map for reuse, so that refilling the map
 // with no more than Capacity entries allocates nothing. The face caches are
 // emptied and refilled on every frame with the same handful of faces.
-#ifndef PLATFORM_ADAPTER_UTILS_FACE_DETAIL_MAPNODEPOOL_H
-#define PLATFORM_ADAPTER_UTILS_FACE_DETAIL_MAPNODEPOOL_H
+#ifndef PLATFORM_ADAPTER_UTILS_FACE_MAPNODEPOOL_H
+#define PLATFORM_ADAPTER_UTILS_FACE_MAPNODEPOOL_H
 
 #include <cstddef>
 #include <new>
