@@ -148,49 +148,49 @@ const void* JPEGUtils::ReadFreshTag(const char* pTagName) const
     return ReadTag(*lookedUpId | kRequestMetadataFlag);
 }
 
+template <typename T, size_t Row>
+std::optional<T> JPEGUtils::ReadReader() const
+{
+    const void* slot = kReaders[Row].tagName != nullptr ? ReadCachedTag(Row) : ReadTag(kReaders[Row].fixedTagId);
+    return Reported<T, Row>(slot);
+}
+
 bool JPEGUtils::GetTaviqCameraFlag()
 {
-    constexpr size_t kRow = CachedTag::kTaviqCameraFlag;
-    return Reported<uint8_t, kRow>(ReadCachedTag(kRow)).value_or(0) != 0;
+    return ReadReader<uint8_t, CachedTag::kTaviqCameraFlag>().value_or(0) != 0;
 }
 
 int32_t JPEGUtils::GetCameraSceneMode()
 {
-    constexpr size_t kRow = CachedTag::kCameraSceneMode;
     constexpr int32_t kNoSceneMode = -1;
-    return Reported<int32_t, kRow>(ReadCachedTag(kRow)).value_or(kNoSceneMode);
+    return ReadReader<int32_t, CachedTag::kCameraSceneMode>().value_or(kNoSceneMode);
 }
 
 int32_t JPEGUtils::GetGPSEnableData()
 {
-    constexpr size_t kRow = CachedTag::kGpsEnableData;
-    return Reported<int32_t, kRow>(ReadCachedTag(kRow)).value_or(0);
+    return ReadReader<int32_t, CachedTag::kGpsEnableData>().value_or(0);
 }
 
 uint8_t JPEGUtils::GetCustomExifBestMomentNumber()
 {
-    constexpr size_t kRow = CachedTag::kBestMomentNumber;
-    return Reported<uint8_t, kRow>(ReadCachedTag(kRow)).value_or(0);
+    return ReadReader<uint8_t, CachedTag::kBestMomentNumber>().value_or(0);
 }
 
 uint8_t JPEGUtils::GetCustomExifWonderfulType()
 {
-    constexpr size_t kRow = CachedTag::kWonderfulType;
-    return Reported<uint8_t, kRow>(ReadCachedTag(kRow)).value_or(0);
+    return ReadReader<uint8_t, CachedTag::kWonderfulType>().value_or(0);
 }
 
 float JPEGUtils::GetCustomExifFocalLength()
 {
-    constexpr size_t kRow = CachedTag::kCustomFocalLength;
-    return Reported<float, kRow>(ReadCachedTag(kRow)).value_or(0.0f);
+    return ReadReader<float, CachedTag::kCustomFocalLength>().value_or(0.0f);
 }
 
 float JPEGUtils::GetTaviqEV()
 {
-    constexpr size_t kRow = CachedTag::kTaviqEV;
     // Moving the bias 0.05 away from zero lets a later truncation to one decimal round it.
     constexpr double kRoundingBias = 0.05;
-    const float ev = Reported<float, kRow>(ReadCachedTag(kRow)).value_or(0.0f);
+    const float ev = ReadReader<float, CachedTag::kTaviqEV>().value_or(0.0f);
     if (ev < 0.0f) {
         return static_cast<float>(static_cast<double>(ev) - kRoundingBias);
     }
@@ -202,26 +202,22 @@ float JPEGUtils::GetTaviqEV()
 
 int32_t JPEGUtils::GetBackControlAEMode()
 {
-    constexpr size_t kRow = CachedTag::kBackControlAEMode;
-    return Reported<int32_t, kRow>(ReadCachedTag(kRow)).value_or(0);
+    return ReadReader<int32_t, CachedTag::kBackControlAEMode>().value_or(0);
 }
 
 int32_t JPEGUtils::GetLightPaitingFlashState()
 {
-    constexpr size_t kRow = CachedTag::kLightPaintingFlashState;
-    return Reported<int32_t, kRow>(ReadCachedTag(kRow)).value_or(0);
+    return ReadReader<int32_t, CachedTag::kLightPaintingFlashState>().value_or(0);
 }
 
 int32_t JPEGUtils::GetFrontFlashMode()
 {
-    constexpr size_t kRow = CachedTag::kFrontFlashMode;
-    return Reported<int32_t, kRow>(ReadCachedTag(kRow)).value_or(0);
+    return ReadReader<int32_t, CachedTag::kFrontFlashMode>().value_or(0);
 }
 
 int32_t JPEGUtils::GetSpecialFlashMode()
 {
-    constexpr size_t kRow = CachedTag::kSpecialFlashMode;
-    return Reported<int32_t, kRow>(ReadCachedTag(kRow)).value_or(0);
+    return ReadReader<int32_t, CachedTag::kSpecialFlashMode>().value_or(0);
 }
 
 float JPEGUtils::GetVaryApertureVal()
@@ -236,18 +232,18 @@ float JPEGUtils::GetVaryApertureVal()
 
 float JPEGUtils::GetZoomRatio()
 {
-    return Reported<float, kZoomRatio>(ReadTag(kReaders[kZoomRatio].fixedTagId)).value_or(0.0f);
+    return ReadReader<float, kZoomRatio>().value_or(0.0f);
 }
 
 // Android stores its enumerations as one byte: reading more would run past the value.
 int32_t JPEGUtils::GetFlashMode()
 {
-    return Reported<uint8_t, kFlashMode>(ReadTag(kReaders[kFlashMode].fixedTagId)).value_or(0);
+    return ReadReader<uint8_t, kFlashMode>().value_or(0);
 }
 
 int32_t JPEGUtils::GetControlAEMode()
 {
-    return Reported<uint8_t, kControlAEMode>(ReadTag(kReaders[kControlAEMode].fixedTagId)).value_or(0);
+    return ReadReader<uint8_t, kControlAEMode>().value_or(0);
 }
 
 }  // namespace QxNimb::Platform::Utils

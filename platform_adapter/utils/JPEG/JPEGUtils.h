@@ -119,6 +119,10 @@ private:
     PA_HIDDEN const void* ReadCachedTag(size_t cachedTag) const;
     // A tag of the capture section, looked up afresh.
     PA_HIDDEN const void* ReadFreshTag(const char* pTagName) const;
+    // The value of reader `Row` (a cached vendor tag or a fixed Android id),
+    // logged at INFO when present.
+    template <typename T, size_t Row>
+    std::optional<T> ReadReader() const;
     // Clears a record, fills it and hands it to setEXIFTagInfo (when present).
     PA_HIDDEN void WriteExifTag(uint32_t tagId, ExifType type, uint8_t copy, uint32_t count, uint64_t value) const;
     PA_HIDDEN void WriteExifTag(uint32_t tagId, ExifType type, uint8_t copy, uint32_t count, const void* pData) const;
