@@ -2,13 +2,17 @@
 // for each size, with the destination (and source) aligned or not. Every side
 // pays one indirect call: the platform routines are reached through volatile
 // function pointers, the bounds-checked ones through a pointer captured at
-// registration, and the size is read at run time.
+// registration, and the size is read at run time. The "forward" rows call a
+// function in another shared library that only passes the work on to the
+// platform routine: the floor for any routine that does the same after its
+// checks.
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
 #include <cstring>
 #include <string>
 
+#include "bench/forwarders.h"
 #include "bounds_checked/bounds_checked.h"
 
 namespace {
@@ -44,12 +48,14 @@ constexpr FillImpl kFillImpls[] = {
     {"memset_s", memset_s},
     {"memset_sOptAsm", memset_sOptAsm},
     {"memset_sOptTc", memset_sOptTc},
+    {"forward", BenchForwardMemset},
 };
 
 constexpr CopyImpl kCopyImpls[] = {
     {"memcpy_s", memcpy_s},
     {"memcpy_sOptAsm", memcpy_sOptAsm},
     {"memcpy_sOptTc", memcpy_sOptTc},
+    {"forward", BenchForwardMemcpy},
 };
 
 void* (*volatile gPlatformMemset)(void*, int, size_t) = std::memset;
