@@ -27,9 +27,10 @@ pa_ensure_packages() {
   if [ "$(id -u)" -eq 0 ]; then
     echo "Installing:$missing"
     export DEBIAN_FRONTEND=noninteractive
-    apt-get update -qq
+    # Wait for another apt run (a parallel build's set-up) instead of failing on its lock.
+    apt-get -o DPkg::Lock::Timeout=600 update -qq
     # shellcheck disable=SC2086
-    apt-get install -y -qq --no-install-recommends $missing
+    apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends $missing
   else
     echo "Missing Debian packages:$missing" >&2
     echo "Install them with:" >&2
