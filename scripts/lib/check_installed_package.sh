@@ -22,9 +22,11 @@ status=0
 
 prefix="$scratch/prefix"
 "$cmake" --install "$build_dir" --prefix "$prefix" >/dev/null
-library=$(find "$prefix" -name 'libplatform_adapter.so.*.*' -type f | head -n 1)
-paths=$(readelf -d "$library" | grep -E '\((RUNPATH|RPATH)\)' || true)
-if [ -n "$paths" ]; then
+library=$(find "$prefix" -name 'libplatform_adapter.so.*.*' -type f)
+paths=$([ -n "$library" ] && readelf -d "$library" | grep -E '\((RUNPATH|RPATH)\)' || true)
+if [ -z "$library" ]; then
+  echo "no library installed under $prefix"; status=1
+elif [ -n "$paths" ]; then
   echo "the installed library carries a search path of the build machine:"; echo "$paths"; status=1
 fi
 

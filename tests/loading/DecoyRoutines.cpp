@@ -1,14 +1,11 @@
 // The decoy definitions: the product's exported C names, each counting its call
 // and answering a failure, so that a call that reaches one also spoils the work
 // that made it.
-#undef _FORTIFY_SOURCE
-
 #include "tests/loading/DecoyRoutines.h"
 
 #include <atomic>
 #include <cstdarg>
 #include <cstddef>
-#include <cwchar>
 
 #define DECOY_API extern "C" __attribute__((visibility("default")))
 
