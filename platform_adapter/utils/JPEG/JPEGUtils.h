@@ -28,20 +28,23 @@ namespace QxNimb::Platform::Utils {
 
 class PA_EXPORT JPEGUtils : public UtilsBase {
 public:
-    // ExecuteCmd's command codes; any other code does nothing.
+    // ExecuteCmd's command codes; any other code does nothing. params is a
+    // JPEGCmdParams; what its value1 and value2 point to (in: read, out: written):
     enum Command : int {
-        CMD_UPDATE_JPEG_EXIF_DATA = 0,
-        CMD_UPDATE_ISO = 1,
-        CMD_UPDATE_DATE_TIME = 2,
-        CMD_UPDATE_APERTURE = 3,
-        CMD_UPDATE_FOCAL_LENGTH = 4,
-        CMD_UPDATE_EV = 5,
-        CMD_UPDATE_WHITE_BALANCE = 6,
-        CMD_UPDATE_FLASH = 7,
-        CMD_UPDATE_GPS_COORDINATES = 8,
-        CMD_UPDATE_GPS_DATE_TIME_STAMP = 9,
-        CMD_GET_GPS_ENABLE = 10,
-        CMD_UPDATE_EXPOSURE_TIME = 11,
+        CMD_UPDATE_JPEG_EXIF_DATA = 0,       // neither used (AF mode, AI scene, shot mode: EXIF tags only)
+        CMD_UPDATE_ISO = 1,                  // int32_t ISO in/out; int64_t JPEG ISO out
+        CMD_UPDATE_DATE_TIME = 2,            // CamxDateTime out; value2 unused
+        CMD_UPDATE_APERTURE = 3,             // float F-number in/out; value2 unused
+        CMD_UPDATE_FOCAL_LENGTH = 4,         // float focal length in/out; value2 unused
+        CMD_UPDATE_EV = 5,                   // int32_t[2] exposure bias numerator, denominator out; value2 unused
+        CMD_UPDATE_WHITE_BALANCE = 6,        // HostExifParams (whiteBalanceMode out); value2 unused
+        CMD_UPDATE_FLASH = 7,                // HostExifParams (flashState in, flashMode and aeMode in/out);
+                                             // uint16_t EXIF Flash value out
+        CMD_UPDATE_GPS_COORDINATES = 8,      // double[3] latitude, longitude, altitude out;
+                                             // GpsCoordinateSetters in (each called with its coordinate)
+        CMD_UPDATE_GPS_DATE_TIME_STAMP = 9,  // HostExifParams (gpsTimestamp out); value2 unused
+        CMD_GET_GPS_ENABLE = 10,             // uint8_t GPS-disabled flag out; value2 unused
+        CMD_UPDATE_EXPOSURE_TIME = 11,       // int32_t numerator in/out; int32_t denominator in/out
     };
 
     static std::shared_ptr<JPEGUtils> Create();
