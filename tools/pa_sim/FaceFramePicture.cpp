@@ -95,7 +95,7 @@ void LabelWindows(SvgCanvas& svg, const View& view, const FaceFrame& frame)
     if (frame.hasRoi) {
         const Point at =
             view.At(static_cast<double>(frame.roi.left + frame.roi.width), static_cast<double>(frame.roi.top));
-        svg.Text({at.x + 4, at.y + 10}, "mapped ROI, frame " + std::to_string(frame.frame), 11, kSceneColour);
+        svg.Text({at.x + 10, at.y + 10}, "mapped ROI, frame " + std::to_string(frame.frame), 11, kSceneColour);
     }
 }
 
@@ -138,11 +138,44 @@ std::map<std::pair<int64_t, int64_t>, std::string> CornerLabels(const FaceBoxes&
     return labels;
 }
 
+// Places the corner labels of a panel: a label that would overlap one already
+// placed moves down a line until it is clear.
+class LabelPlacer {
+public:
+    Point Place(Point wanted, double width, Anchor anchor)
+    {
+        const double left = anchor == Anchor::End ? wanted.x - width : wanted.x;
+        for (bool moved = true; moved;) {
+            moved = false;
+            for (const Placed& other : m_placed) {
+                if (left < other.left + other.width && other.left < left + width &&
+                    std::abs(wanted.y - other.y) < kLabelLine) {
+                    wanted.y = other.y + kLabelLine;
+                    moved = true;
+                }
+            }
+        }
+        m_placed.push_back({left, wanted.y, width});
+        return wanted;
+    }
+
+private:
+    static constexpr double kLabelLine = 12.0;
+    struct Placed {
+        double left;
+        double y;
+        double width;
+    };
+    std::vector<Placed> m_placed;
+};
+
+constexpr double kLabelCharWidth = 6.7;  // of the 11-pixel monospace labels
+
 // The corners with their two edges (clipped to the panel) and their frame
 // numbers, the input's up and left, the smoothed boxes' at the end of the top
 // edge.
 void DrawCorners(SvgCanvas& svg, const View& view, const FaceBoxes& boxes, bool smoothed, double panelRight,
-                 double panelBottom)
+                 double panelBottom, LabelPlacer& labels)
 {
     const Stroke stroke = smoothed ? Stroke{kSmoothedColour, 2.0, ""} : Stroke{kInputColour, 1.5, kInputDashes};
     for (const auto& [corner, label] : CornerLabels(boxes, smoothed)) {
@@ -150,10 +183,11 @@ void DrawCorners(SvgCanvas& svg, const View& view, const FaceBoxes& boxes, bool 
         const double across = std::min(kCornerArm, panelRight - at.x);
         const double down = std::min(kCornerArm, panelBottom - at.y);
         svg.Polyline({{at.x + across, at.y}, at, {at.x, at.y + down}}, stroke);
+        const double width = kLabelCharWidth * static_cast<double>(label.size());
         if (smoothed) {
-            svg.Text({at.x + across + 3, at.y + 4}, label, 11, stroke.colour);
+            svg.Text(labels.Place({at.x + across + 3, at.y + 4}, width, Anchor::Start), label, 11, stroke.colour);
         } else {
-            svg.Text({at.x - 4, at.y - 4}, label, 11, stroke.colour, Anchor::End);
+            svg.Text(labels.Place({at.x - 4, at.y - 4}, width, Anchor::End), label, 11, stroke.colour, Anchor::End);
         }
     }
 }
@@ -192,8 +226,9 @@ void DrawCornerPanel(SvgCanvas& svg, int32_t id, const FaceBoxes& boxes, double 
             svg.Line({x, y + pixel * scale}, {x + kCornerPanel, y + pixel * scale}, Stroke{kGridColour, 1.0, ""});
         }
     }
-    DrawCorners(svg, view, boxes, false, x + kCornerPanel, y + kCornerPanel);
-    DrawCorners(svg, view, boxes, true, x + kCornerPanel, y + kCornerPanel);
+    LabelPlacer labels;
+    DrawCorners(svg, view, boxes, false, x + kCornerPanel, y + kCornerPanel, labels);
+    DrawCorners(svg, view, boxes, true, x + kCornerPanel, y + kCornerPanel, labels);
 }
 
 }  // namespace
