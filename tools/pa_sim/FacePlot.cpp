@@ -45,12 +45,16 @@ std::string Short(double value)
 // Maps frame numbers to picture x.
 class FrameAxis {
 public:
+    // The axis spans the lowest to the highest frame number, in whatever order
+    // the frames came.
     explicit FrameAxis(const std::vector<FacePoint>& points)
-        : m_first(static_cast<double>(points.front().frame->frame)),
-          m_last(static_cast<double>(points.back().frame->frame))
     {
-        m_step = points.size() > 1 && m_last > m_first ? (kWidth - kLeft - kRight) / (m_last - m_first + 1.0)
-                                                       : (kWidth - kLeft - kRight);
+        const auto [lowest, highest] = std::minmax_element(
+            points.begin(), points.end(),
+            [](const FacePoint& a, const FacePoint& b) { return a.frame->frame < b.frame->frame; });
+        m_first = static_cast<double>(lowest->frame->frame);
+        const double last = static_cast<double>(highest->frame->frame);
+        m_step = (kWidth - kLeft - kRight) / (last - m_first + 1.0);
     }
     double X(const FacePoint& point) const
     {
@@ -59,9 +63,8 @@ public:
     double Step() const { return m_step; }
 
 private:
-    double m_first;
-    double m_last;
-    double m_step;
+    double m_first = 0.0;
+    double m_step = 1.0;
 };
 
 // Maps a value range to a panel's height, the range widened to kMinimumSpan.
@@ -134,7 +137,7 @@ void DrawColumns(SvgCanvas& svg, const std::vector<FacePoint>& points, const Fra
         if (previous.scene != current.scene) {
             marker(kSceneColour, "scene " + std::to_string(previous.scene) + " -> " + std::to_string(current.scene));
         }
-        if (current.frame > previous.frame + 1) {
+        if (current.frame > previous.frame && current.frame - previous.frame > 1) {
             marker(kGapColour, "frame " + std::to_string(previous.frame + 1) + " skipped");
         }
     }

@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "tools/pa_sim/Markup.h"
 
@@ -171,18 +175,28 @@ std::string Page(const std::string& title, const std::string& body)
            MarkupText(title) + "</h1>\n" + body + "</body></html>\n";
 }
 
-// Writes beside the page and renames, so a reader never sees half a page.
+// Writes a new file beside the page and renames it, so a reader never sees half
+// a page and no other file is replaced.
 void Save(const fs::path& path, const std::string& page)
 {
-    const fs::path temporary = path.string() + ".tmp";
+    std::string name = path.string() + ".tmp-XXXXXX";
+    const int descriptor = mkstemp(name.data());
+    if (descriptor < 0) {
+        throw std::runtime_error("cannot write beside " + path.string());
+    }
+    // A page others may read, as an ordinary file would be.
+    fchmod(descriptor, 0644);
+    close(descriptor);
+    const fs::path temporary = name;
+    std::error_code error;
     {
         std::ofstream out(temporary);
         out << page;
         if (!out.good()) {
+            fs::remove(temporary, error);
             throw std::runtime_error("cannot write " + temporary.string());
         }
     }
-    std::error_code error;
     fs::rename(temporary, path, error);
     if (error) {
         fs::remove(temporary, error);
