@@ -12,21 +12,15 @@
 #include <fstream>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/support/FileText.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using test_support::FileText;
 
 // Runs a shell command; returns its exit status, its stdout and stderr in `output`.
 int Shell(const std::string& command, std::string& output)
@@ -109,7 +103,7 @@ TEST_F(IndexPage, LinksEveryFileOfEveryScenarioAndNothingOutside)
 {
     const fs::path runs = m_root / "demo";
     RunExamples(runs);
-    const std::string top = ReadFile(runs / "index.html");
+    const std::string top = FileText(runs / "index.html");
     std::set<std::string> linkedFromTop;
     for (const std::string& link : Links(top)) {
         linkedFromTop.insert(PercentDecoded(link));
@@ -128,7 +122,7 @@ TEST_F(IndexPage, LinksEveryFileOfEveryScenarioAndNothingOutside)
         pages.push_back(runs / scenario / "index.html");
     }
     for (const fs::path& page : pages) {
-        for (const std::string& link : Links(ReadFile(page))) {
+        for (const std::string& link : Links(FileText(page))) {
             SCOPED_TRACE(page.string() + ": " + link);
             EXPECT_EQ(link.find(':'), std::string::npos);
             EXPECT_NE(link.front(), '/');
@@ -167,7 +161,7 @@ TEST_F(IndexPage, LoadsInHeadlessChromiumWithoutConsoleMessages)
         std::string output;
         ASSERT_EQ(Shell(command, output), 0) << output;
         EXPECT_EQ(output.find(":CONSOLE"), std::string::npos) << output;
-        const std::string png = ReadFile(screenshot);
+        const std::string png = FileText(screenshot);
         ASSERT_GT(png.size(), 8u) << output;
         EXPECT_EQ(png.substr(1, 3), "PNG");
     }
@@ -203,7 +197,7 @@ TEST_F(IndexPage, LeavesAFolderItCannotIndexAsItWas)
         EXPECT_EQ(Sim("--index '" + runs.string() + "'", output), 2);
         EXPECT_NE(output.find(row.withScenario ? "not a page pa-sim wrote" : "no scenario folder"), std::string::npos)
             << output;
-        EXPECT_EQ(ReadFile(runs / "index.html"), row.existingPage != nullptr ? row.existingPage : "");
+        EXPECT_EQ(FileText(runs / "index.html"), row.existingPage != nullptr ? row.existingPage : "");
     }
 }
 

@@ -8,23 +8,17 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "tests/support/FileText.h"
+
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using test_support::FileText;
 
 size_t Occurrences(const std::string& text, const std::string& part)
 {
@@ -85,8 +79,8 @@ TEST(FacePlot, ShadesDampedFramesAndMarksEveryResetWithItsCause)
     const std::string command = std::string(PA_SIM_PROGRAM) + " --quiet --out '" + root + "/out' '" + root +
                                 "/walk.json' 2>'" + root + "/stderr.txt'";
     const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadFile(fs::path(root) / "stderr.txt");
-    const std::string plot = ReadFile(fs::path(root) / "out" / "faces-walk-face1.svg");
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << FileText(fs::path(root) / "stderr.txt");
+    const std::string plot = FileText(fs::path(root) / "out" / "faces-walk-face1.svg");
     fs::remove_all(root);
     ASSERT_FALSE(plot.empty());
 
