@@ -13,7 +13,9 @@ namespace {
 constexpr double kWidth = 1000.0;
 constexpr double kLeft = 90.0;    // room for the value labels
 constexpr double kRight = 20.0;
-constexpr double kTop = 64.0;     // title and legend
+constexpr double kTop = 92.0;     // title, legend and two lines of marker labels
+constexpr double kMarkerLine = 13.0;
+constexpr double kMarkerLabelWidth = 150.0;  // room a marker label takes right of its line
 constexpr double kPanelTitle = 22.0;
 constexpr double kPanel = 120.0;  // height of a value panel
 constexpr double kCounterPanel = 90.0;
@@ -111,6 +113,7 @@ void DrawLegend(SvgCanvas& svg, const std::string& title, int32_t id, size_t cou
 // Shades the damped frames and draws the vertical markers across all panels.
 void DrawColumns(SvgCanvas& svg, const std::vector<FacePoint>& points, const FrameAxis& axis, double bottom)
 {
+    size_t markers = 0;
     for (size_t i = 0; i < points.size(); ++i) {
         const double x = axis.X(points[i]);
         if (points[i].sample->step == SmoothingStep::Smoothed) {
@@ -125,11 +128,14 @@ void DrawColumns(SvgCanvas& svg, const std::vector<FacePoint>& points, const Fra
         const FaceFrame& previous = *points[i - 1].frame;
         const FaceFrame& current = *points[i].frame;
         const double edge = x - axis.Step() / 2.0;
-        double labelY = kTop + 12;
+        // Labels take the two lines above the panels in turn, and turn left of
+        // their line near the right edge.
         const auto marker = [&](const std::string& colour, const std::string& text) {
-            svg.Line({edge, kTop}, {edge, bottom}, Stroke{colour, 1.5, kMarkerDashes});
-            svg.Text({edge + 3, labelY}, text, 11, colour);
-            labelY += 13;
+            svg.Line({edge, kTop - 2.0 * kMarkerLine}, {edge, bottom}, Stroke{colour, 1.5, kMarkerDashes});
+            const double y = kTop - kMarkerLine * static_cast<double>(1 - markers % 2) - 3.0;
+            const bool left = edge > kWidth - kRight - kMarkerLabelWidth;
+            svg.Text({left ? edge - 3 : edge + 3, y}, text, 11, colour, left ? Anchor::End : Anchor::Start);
+            ++markers;
         };
         if (previous.zoom != current.zoom) {
             marker(kZoomColour, "zoom " + Short(previous.zoom) + " -> " + Short(current.zoom));
@@ -210,10 +216,13 @@ void DrawCounterPanel(SvgCanvas& svg, const std::vector<FacePoint>& points, cons
         const double x = axis.X(point);
         const double y = values.Y(point.sample->delay);
         svg.Text({x, y - 5}, std::to_string(point.sample->delay), 11, kCounterColour, Anchor::Middle);
+        const bool left = x > kWidth - kRight - kMarkerLabelWidth;
+        const Point at{left ? x - 4 : x + 4, top + 14};
+        const Anchor anchor = left ? Anchor::End : Anchor::Start;
         if (point.sample->step == SmoothingStep::Reset) {
-            svg.Text({x + 4, top + 14}, "reset", 11, kResetColour);
+            svg.Text(at, "reset", 11, kResetColour, anchor);
         } else if (point.sample->step == SmoothingStep::FirstSeen) {
-            svg.Text({x + 4, top + 14}, "first seen", 11, "#404040");
+            svg.Text(at, "first seen", 11, "#404040", anchor);
         }
     }
 }
