@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <sstream>
 
 #include "tools/pa_sim/FaceColours.h"
 
@@ -20,13 +19,6 @@ constexpr double kCornerPad = 3.0;       // frame pixels shown around the corner
 constexpr double kMinimumCornerSpan = 10.0;
 constexpr double kMaximumMagnification = 24.0;
 constexpr double kPixelGridFrom = 6.0;  // magnification from which every pixel is ruled
-
-std::string Short(double value)
-{
-    std::ostringstream out;
-    out << value;
-    return out.str();
-}
 
 // Frame coordinates to picture coordinates.
 struct View {
@@ -51,22 +43,17 @@ void DrawLegend(SvgCanvas& svg, const std::string& title, const std::vector<Face
     const FaceFrame& head = frames[first];
     svg.Text({6, 18},
              title + ": frames " + std::to_string(head.frame) + " to " + std::to_string(frames[last].frame) +
-                 " (" + head.label + " .. " + frames[last].label + "), zoom " + Short(head.zoom) + ", scene " +
+                 " (" + head.label + " .. " + frames[last].label + "), zoom " + LabelNumber(head.zoom) + ", scene " +
                  std::to_string(head.scene),
              14);
-    double x = 6;
-    const auto item = [&](const char* colour, const char* dashes, const std::string& text) {
-        svg.Line({x, 38}, {x + 24, 38}, Stroke{colour, 2.0, dashes});
-        svg.Text({x + 30, 42}, text, 12);
-        x += 42 + 7.3 * static_cast<double>(text.size());
-    };
-    item(kFrameColour, "", "reference frame");
-    item(kZoomColour, "", "stabilisation boundary");
-    item(kClampColour, kInputDashes, "clamp in");
-    item(kClampColour, "", "clamped");
-    item(kSceneColour, "", "mapped ROI");
-    item(kInputColour, kInputDashes, "input face");
-    item(kSmoothedColour, "", "smoothed face");
+    LegendRow legend(svg, {6, 42}, 12);
+    legend.Line(kFrameColour, "", "reference frame");
+    legend.Line(kZoomColour, "", "stabilisation boundary");
+    legend.Line(kClampColour, kInputDashes, "clamp in");
+    legend.Line(kClampColour, "", "clamped");
+    legend.Line(kSceneColour, "", "mapped ROI");
+    legend.Line(kInputColour, kInputDashes, "input face");
+    legend.Line(kSmoothedColour, "", "smoothed face");
 }
 
 // Every frame's clamp and ROI faint, the last frame's strong.
@@ -214,8 +201,8 @@ void DrawCornerPanel(SvgCanvas& svg, int32_t id, const FaceBoxes& boxes, double 
 
     svg.Text({x, y - 22}, "face " + std::to_string(id) + ": top-left corners by frame number, magnified", 12);
     svg.Text({x, y - 7},
-             "x " + Short(std::round(originX)) + " to " + Short(std::round(originX + span)) + ", y " +
-                 Short(std::round(originY)) + " to " + Short(std::round(originY + span)) +
+             "x " + LabelNumber(std::round(originX)) + " to " + LabelNumber(std::round(originX + span)) + ", y " +
+                 LabelNumber(std::round(originY)) + " to " + LabelNumber(std::round(originY + span)) +
                  (scale >= kPixelGridFrom ? ", one grid square per pixel" : "") +
                 "; green only where the smoothing moved the box",
              11, "#404040");

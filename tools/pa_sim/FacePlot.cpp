@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <sstream>
 
 #include "tools/pa_sim/FaceColours.h"
 
@@ -36,13 +35,6 @@ constexpr Quantity kQuantities[] = {
     {"width", [](const Box& b) { return static_cast<double>(b.width); }},
     {"height", [](const Box& b) { return static_cast<double>(b.height); }},
 };
-
-std::string Short(double value)
-{
-    std::ostringstream out;
-    out << value;
-    return out.str();
-}
 
 // Maps frame numbers to picture x.
 class FrameAxis {
@@ -93,21 +85,14 @@ private:
 void DrawLegend(SvgCanvas& svg, const std::string& title, int32_t id, size_t count)
 {
     svg.Text({8, 20}, title + ": face " + std::to_string(id) + ", " + std::to_string(count) + " frames", 15);
-    double x = 8;
-    const auto item = [&](const std::string& colour, const std::string& dashes, const std::string& text) {
-        svg.Line({x, 42}, {x + 26, 42}, Stroke{colour, 2.5, dashes});
-        svg.Text({x + 32, 46}, text, kFontSize);
-        x += 44 + 7.3 * static_cast<double>(text.size());
-    };
-    item(kInputColour, kInputDashes, "input");
-    item(kSmoothedColour, "", "smoothed");
-    svg.Rect(x, 34, 20, 16, Stroke{}, kDampedShade);
-    svg.Text({x + 26, 46}, "damped", kFontSize);
-    x += 26 + 7.3 * 8;
-    item(kResetColour, "", "counter reset");
-    item(kZoomColour, kMarkerDashes, "zoom change");
-    item(kSceneColour, kMarkerDashes, "scene change");
-    item(kGapColour, kMarkerDashes, "frame skipped");
+    LegendRow legend(svg, {8, 46}, kFontSize);
+    legend.Line(kInputColour, kInputDashes, "input");
+    legend.Line(kSmoothedColour, "", "smoothed");
+    legend.Swatch(kDampedShade, "damped");
+    legend.Line(kResetColour, "", "counter reset");
+    legend.Line(kZoomColour, kMarkerDashes, "zoom change");
+    legend.Line(kSceneColour, kMarkerDashes, "scene change");
+    legend.Line(kGapColour, kMarkerDashes, "frame skipped");
 }
 
 // Shades the damped frames and draws the vertical markers across all panels.
@@ -138,7 +123,7 @@ void DrawColumns(SvgCanvas& svg, const std::vector<FacePoint>& points, const Fra
             ++markers;
         };
         if (previous.zoom != current.zoom) {
-            marker(kZoomColour, "zoom " + Short(previous.zoom) + " -> " + Short(current.zoom));
+            marker(kZoomColour, "zoom " + LabelNumber(previous.zoom) + " -> " + LabelNumber(current.zoom));
         }
         if (previous.scene != current.scene) {
             marker(kSceneColour, "scene " + std::to_string(previous.scene) + " -> " + std::to_string(current.scene));
@@ -167,7 +152,7 @@ void DrawValuePanel(SvgCanvas& svg, const Quantity& quantity, const std::vector<
     const double step = std::max(1.0, std::ceil((values.High() - values.Low()) / kValueTicks));
     for (double tick = std::ceil(values.Low() / step) * step; tick <= values.High(); tick += step) {
         svg.Line({kLeft - 4, values.Y(tick)}, {kWidth - kRight, values.Y(tick)}, Stroke{kGridColour, 1.0, ""});
-        svg.Text({kLeft - 8, values.Y(tick) + 4}, Short(tick), 11, "#404040", Anchor::End);
+        svg.Text({kLeft - 8, values.Y(tick) + 4}, LabelNumber(tick), 11, "#404040", Anchor::End);
     }
     std::vector<Point> input;
     std::vector<Point> smoothed;

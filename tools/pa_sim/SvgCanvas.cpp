@@ -105,4 +105,38 @@ void SvgCanvas::Save(const std::string& path) const
     }
 }
 
+namespace {
+
+constexpr double kLegendSample = 26.0;      // length of a legend's line or swatch
+constexpr double kLegendGap = 14.0;         // after an entry's text
+constexpr double kMonospaceAdvance = 0.61;  // character width per font size
+
+}  // namespace
+
+void LegendRow::Line(const std::string& colour, const std::string& dashes, const std::string& text)
+{
+    m_svg.Line({m_at.x, m_at.y - m_fontSize / 3.0}, {m_at.x + kLegendSample, m_at.y - m_fontSize / 3.0},
+               Stroke{colour, 2.5, dashes});
+    Label(text);
+}
+
+void LegendRow::Swatch(const std::string& fill, const std::string& text)
+{
+    m_svg.Rect(m_at.x, m_at.y - m_fontSize, kLegendSample, m_fontSize * 1.3, Stroke{}, fill);
+    Label(text);
+}
+
+void LegendRow::Label(const std::string& text)
+{
+    m_svg.Text({m_at.x + kLegendSample + 6.0, m_at.y}, text, m_fontSize);
+    m_at.x += kLegendSample + 6.0 + kMonospaceAdvance * m_fontSize * static_cast<double>(text.size()) + kLegendGap;
+}
+
+std::string LabelNumber(double value)
+{
+    std::ostringstream out;
+    out << value;
+    return out.str();
+}
+
 }  // namespace pa_sim

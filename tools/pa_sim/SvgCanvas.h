@@ -50,6 +50,25 @@ private:
     std::ostringstream m_body;
 };
 
+// A row of legend entries, left to right from `start`: a line or a filled
+// swatch, then its text.
+class LegendRow {
+public:
+    LegendRow(SvgCanvas& svg, Point start, double fontSize) : m_svg(svg), m_at(start), m_fontSize(fontSize) {}
+    void Line(const std::string& colour, const std::string& dashes, const std::string& text);
+    void Swatch(const std::string& fill, const std::string& text);
+
+private:
+    void Label(const std::string& text);
+
+    SvgCanvas& m_svg;
+    Point m_at;
+    double m_fontSize;
+};
+
+// A value as a label shows it: six significant digits, no trailing zeros.
+std::string LabelNumber(double value);
+
 }  // namespace pa_sim
 
 #endif
