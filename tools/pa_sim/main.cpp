@@ -47,12 +47,28 @@ void PrintUsage(FILE* out)
                  "The scenario format is described in docs/scenarios.md.\n");
 }
 
+// The --index mode: the top page over the scenario folders in `folder`.
+int WriteIndex(const std::string& folder)
+{
+    try {
+        std::printf("%s\n", pa_sim::WriteIndexPage(folder).c_str());
+        return 0;
+    } catch (const pa_sim::IndexError& error) {
+        std::fprintf(stderr, "pa-sim: %s\n", error.what());
+        return kExitBadInput;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "pa-sim: %s\n", error.what());
+        return kExitRunFailed;
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     std::string outDir;
     std::string scenarioPath;
+    std::string indexDir;
     bool quiet = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -60,20 +76,10 @@ int main(int argc, char** argv)
             PrintUsage(stdout);
             return 0;
         }
-        if (arg == "--index" && i + 1 < argc) {
-            try {
-                std::printf("%s\n", pa_sim::WriteIndexPage(argv[i + 1]).c_str());
-                return 0;
-            } catch (const pa_sim::IndexError& error) {
-                std::fprintf(stderr, "pa-sim: %s\n", error.what());
-                return kExitBadInput;
-            } catch (const std::exception& error) {
-                std::fprintf(stderr, "pa-sim: %s\n", error.what());
-                return kExitRunFailed;
-            }
-        }
         if (arg == "--quiet") {
             quiet = true;
+        } else if (arg == "--index" && i + 1 < argc) {
+            indexDir = argv[++i];
         } else if (arg == "--out" && i + 1 < argc) {
             outDir = argv[++i];
         } else if (!arg.empty() && arg[0] != '-' && scenarioPath.empty()) {
@@ -84,7 +90,10 @@ int main(int argc, char** argv)
             return kExitBadInput;
         }
     }
-    if (scenarioPath.empty()) {
+    if (!indexDir.empty() && scenarioPath.empty() && outDir.empty()) {
+        return WriteIndex(indexDir);
+    }
+    if (scenarioPath.empty() || !indexDir.empty()) {
         PrintUsage(stderr);
         return kExitBadInput;
     }
