@@ -333,8 +333,10 @@ TEST_F(SimRun, FaceTrackDampsTheStableFaceAndStartsOverAtTheZoomChange)
     // The clamp keeps the ROI inside the zoom-visible boundary.
     EXPECT_EQ(report["requests"][14]["commands"][0]["results"]["clamp"].get<std::vector<int>>(), zoomed);
 
-    // One picture per frame range, each with every frame's input and smoothed box.
-    EXPECT_EQ(report["files"], nlohmann::json({"faces-track-1-14.svg", "faces-track-15-20.svg"}));
+    // One picture per frame range, each with every frame's input and smoothed box,
+    // and one plot of the face.
+    EXPECT_EQ(report["files"],
+              nlohmann::json({"faces-track-1-14.svg", "faces-track-15-20.svg", "faces-track-face1.svg"}));
     struct Picture {
         const char* file;
         size_t frames;
@@ -342,15 +344,15 @@ TEST_F(SimRun, FaceTrackDampsTheStableFaceAndStartsOverAtTheZoomChange)
     for (const Picture& picture : {Picture{"faces-track-1-14.svg", 14}, Picture{"faces-track-15-20.svg", 6}}) {
         SCOPED_TRACE(picture.file);
         const std::string svg = ReadFile(m_root / "face-track" / picture.file);
-        size_t dashed = 0;
-        size_t solid = 0;
+        size_t input = 0;
+        size_t smoothed = 0;
         for (size_t at = svg.find("<rect"); at != std::string::npos; at = svg.find("<rect", at + 1)) {
             const std::string rect = svg.substr(at, svg.find("/>", at) - at);
-            dashed += rect.find("stroke-dasharray") != std::string::npos ? 1 : 0;
-            solid += rect.find("#20a040") != std::string::npos ? 1 : 0;
+            input += rect.find("stroke=\"#d03030\"") != std::string::npos ? 1 : 0;
+            smoothed += rect.find("stroke=\"#1a9641\"") != std::string::npos ? 1 : 0;
         }
-        EXPECT_EQ(dashed, picture.frames);
-        EXPECT_EQ(solid, picture.frames);
+        EXPECT_EQ(input, picture.frames);
+        EXPECT_EQ(smoothed, picture.frames);
     }
 }
 

@@ -13,6 +13,8 @@ PA_PACKAGES_android="blueprint-tools python3"
 # The capture simulator: scenario JSON, EXIF and JPEG writing, and exiftool to
 # validate what it writes.
 PA_PACKAGES_sim="nlohmann-json3-dev libexif-dev libjpeg62-turbo-dev libimage-exiftool-perl"
+# A real browser for the test that loads the simulator's index pages headless.
+PA_PACKAGES_browser="chromium"
 
 pa_ensure_packages() {
   local wanted="" group var pkg missing=""

@@ -1,6 +1,7 @@
 #include "tools/pa_sim/FaceCommand.h"
 
 #include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,19 @@ Box ToBox(const QxFDRectangle& box)
     return Box{box.left, box.top, box.width, box.height};
 }
 
+// The smoothing keeps the counter when it damps a box and otherwise counts up or
+// restarts at 0, so the counter before and after the call tells the step apart.
+SmoothingStep StepOf(bool seen, int32_t delayBefore, int32_t delayAfter)
+{
+    if (!seen) {
+        return SmoothingStep::FirstSeen;
+    }
+    if (delayAfter == 0) {
+        return SmoothingStep::Reset;
+    }
+    return delayAfter == delayBefore ? SmoothingStep::Smoothed : SmoothingStep::Counting;
+}
+
 class FaceFrameCommand : public SimCommand {
 public:
     explicit FaceFrameCommand(FaceFrameInput input) : m_in(std::move(input)) {}
@@ -92,8 +106,10 @@ public:
     {
         const auto utility = std::static_pointer_cast<FDUtils>(context.registry.GetIUtils(UTILS_TYPE_FD, context.key));
         FaceFrame& picture = context.faceSequences.Frame(m_in.sequence, context.filePrefix);
+        picture.frame = m_in.frame;
         picture.reference = Box{0, 0, m_in.reference.width, m_in.reference.height};
         picture.zoom = utility->GetCurrentZoomRatio();
+        picture.scene = static_cast<uint32_t>(utility->GetCameraSceneMode());
         record.inputs = {{"sequence", m_in.sequence}, {"frame", m_in.frame}};
         void* out = nullptr;
 
@@ -135,6 +151,8 @@ public:
             if (out != nullptr) {
                 const CHIRectangle mapped = static_cast<const FDRectanglePack*>(out)->payload;
                 record.results["roi"] = RectJson(mapped);
+                picture.hasRoi = true;
+                picture.roi = ToBox(mapped);
                 NoteChange(record, "roi", RectJson(m_in.roi), RectJson(mapped));
             }
         }
@@ -146,22 +164,30 @@ public:
             if (out != nullptr) {
                 const CHIRectangle clamped = static_cast<const FDRectanglePack*>(out)->payload;
                 record.results["clamp"] = RectJson(clamped);
+                picture.hasClamp = true;
+                picture.clampInput = ToBox(m_in.clamp);
+                picture.clamped = ToBox(clamped);
                 NoteChange(record, "clamp", RectJson(m_in.clamp), RectJson(clamped));
             }
         }
+        const std::map<int, QxFDFaceROI>& history = utility->GetFDManager().GetFaceROIHistory();
         for (const SmoothFace& face : m_in.faces) {
             FDSmoothFacePack pack{face.box, kParamTypeInput};
             pack.payload.frameNumber = m_in.frame;
+            const auto before = history.find(face.id);
+            const bool seen = before != history.end();
+            const int32_t delayBefore = seen ? before->second.delay : 0;
             out = nullptr;
             context.registry.Execute(&pack, out, UTILS_TYPE_FD, FDUtils::CMD_UPDATE_SMOOTH_FACE_ROI, context.key);
             record.inputs["faces"].push_back({{"id", face.id}, {"box", BoxJson(face.box)}});
-            picture.inputs.push_back(ToBox(face.box));
-            if (out == nullptr) {
+            const auto after = history.find(face.id);
+            if (out == nullptr || after == history.end()) {
                 continue;
             }
             const QxFDRectangle smoothed = static_cast<const FDSmoothFacePack*>(out)->payload;
             record.results["smoothed"].push_back({{"id", face.id}, {"box", BoxJson(smoothed)}});
-            picture.smoothed.push_back(ToBox(smoothed));
+            picture.faces.push_back(FaceSample{face.id, ToBox(face.box), ToBox(smoothed), after->second.delay,
+                                               StepOf(seen, delayBefore, after->second.delay)});
             NoteChange(record, "face " + std::to_string(face.id), BoxJson(face.box), BoxJson(smoothed));
         }
         const CHIRectangle& boundary = utility->GetFDManager().GetStabROIBoundary();

@@ -1,6 +1,7 @@
-// The face frames of a run, by sequence, and their pictures: one SVG per range
-// of frames that share a reference frame and stabilisation boundary, showing the
-// boundary, the input face boxes and the smoothed boxes of every frame.
+// The face frames of a run, by sequence, and their pictures: per range of frames
+// that share a reference frame, boundary and zoom, a picture of the frame with
+// every face box labelled by its frame number, the mapped ROI and the clamp
+// window; per face id, a plot of its box over the frames.
 #ifndef TOOLS_PA_SIM_FACESEQUENCES_H
 #define TOOLS_PA_SIM_FACESEQUENCES_H
 
@@ -21,15 +22,39 @@ struct Box {
     {
         return left == other.left && top == other.top && width == other.width && height == other.height;
     }
+    bool operator!=(const Box& other) const { return !(*this == other); }
+};
+
+// What the smoothing did to one face box, read from the face's history around
+// the call.
+enum class SmoothingStep {
+    FirstSeen,  // no history yet: passed through, counter starts
+    Counting,   // stable: passed through, counter one up
+    Smoothed,   // counter at its limit: the box was damped, counter kept
+    Reset,      // zoom, scene or frame number broke the run: passed through, counter 0
+};
+
+struct FaceSample {
+    int32_t id = 0;
+    Box input;          // as the host handed it
+    Box smoothed;       // as the library handed it back
+    int32_t delay = 0;  // the history's counter after the call
+    SmoothingStep step = SmoothingStep::FirstSeen;
 };
 
 struct FaceFrame {
-    std::string label;  // the request's name
+    std::string label;  // the request's file prefix
+    uint64_t frame = 0;  // the host's frame number
     Box reference;      // the reference frame (left and top 0)
     Box boundary;       // the zoom-visible stabilisation boundary
     double zoom = 1.0;
-    std::vector<Box> inputs;    // face boxes as the host handed them
-    std::vector<Box> smoothed;  // face boxes as the library handed them back
+    uint32_t scene = 0;
+    bool hasRoi = false;
+    Box roi;  // the ROI mapped into the reference frame
+    bool hasClamp = false;
+    Box clampInput;  // the rectangle handed to the clamp
+    Box clamped;     // the rectangle after it
+    std::vector<FaceSample> faces;
 };
 
 class FaceSequences {
@@ -37,7 +62,8 @@ public:
     // Adds to the frame `label` of `sequence`, creating it as the last frame when new.
     FaceFrame& Frame(const std::string& sequence, const std::string& label);
 
-    // Writes the pictures into `folder`; returns their file names.
+    // Writes the pictures into `folder`; returns their file names. Throws
+    // std::runtime_error when a file cannot be written.
     std::vector<std::string> Draw(const std::string& folder) const;
 
 private:

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "tools/pa_sim/IndexPage.h"
 #include "tools/pa_sim/OutputFolder.h"
 #include "tools/pa_sim/ReportWriter.h"
 #include "tools/pa_sim/ScenarioLoader.h"
@@ -21,23 +22,44 @@ void PrintUsage(FILE* out)
 {
     std::fprintf(out,
                  "usage: pa-sim [--out DIR] [--quiet] SCENARIO.json\n"
+                 "       pa-sim --index DIR\n"
                  "\n"
                  "Replays the camera session of SCENARIO.json through PlatformAdapter and\n"
                  "CommonUtils and writes into DIR (default out/<scenario name>):\n"
                  "  report.json, report.txt  per request and command: inputs, corrected values\n"
                  "                           (before -> after), EXIF tags written, log lines\n"
                  "  *.jpg                    one JPEG per capture, EXIF as the host writes it\n"
-                 "  *.svg                    face frames: boundary, input and smoothed boxes\n"
+                 "  *.svg                    face pictures: per range of frames the boundary, clamp\n"
+                 "                           window, ROI and face boxes; per face id a plot of its\n"
+                 "                           box and smoothing counter over the frames\n"
+                 "  index.html               the reports, JPEGs with their EXIF tags and pictures\n"
                  "The folder is written beside DIR and moved into place at the end, so a\n"
                  "failed run leaves DIR as it was.\n"
                  "\n"
                  "  --out DIR   output folder (replaced when it exists)\n"
                  "  --quiet     no progress lines\n"
+                 "  --index DIR writes DIR/index.html over every scenario folder in DIR (the\n"
+                 "              folders earlier runs wrote with --out DIR/NAME) and prints its path\n"
                  "  --help      this text\n"
                  "\n"
                  "Exit status: 0 done, 1 the output could not be written, 2 bad arguments or a\n"
                  "malformed scenario (reported as file:line:column: what was expected).\n"
                  "The scenario format is described in docs/scenarios.md.\n");
+}
+
+// The --index mode: the top page over the scenario folders in `folder`.
+int WriteIndex(const std::string& folder)
+{
+    try {
+        std::printf("%s\n", pa_sim::WriteIndexPage(folder).c_str());
+        return 0;
+    } catch (const pa_sim::IndexError& error) {
+        std::fprintf(stderr, "pa-sim: %s\n", error.what());
+        return kExitBadInput;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "pa-sim: %s\n", error.what());
+        return kExitRunFailed;
+    }
 }
 
 }  // namespace
@@ -46,6 +68,7 @@ int main(int argc, char** argv)
 {
     std::string outDir;
     std::string scenarioPath;
+    std::string indexDir;
     bool quiet = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -55,6 +78,8 @@ int main(int argc, char** argv)
         }
         if (arg == "--quiet") {
             quiet = true;
+        } else if (arg == "--index" && i + 1 < argc) {
+            indexDir = argv[++i];
         } else if (arg == "--out" && i + 1 < argc) {
             outDir = argv[++i];
         } else if (!arg.empty() && arg[0] != '-' && scenarioPath.empty()) {
@@ -65,7 +90,10 @@ int main(int argc, char** argv)
             return kExitBadInput;
         }
     }
-    if (scenarioPath.empty()) {
+    if (!indexDir.empty() && scenarioPath.empty() && outDir.empty()) {
+        return WriteIndex(indexDir);
+    }
+    if (scenarioPath.empty() || !indexDir.empty()) {
         PrintUsage(stderr);
         return kExitBadInput;
     }
@@ -93,6 +121,7 @@ int main(int argc, char** argv)
         };
         const pa_sim::RunRecord run = pa_sim::RunScenario(scenario, folder.Path(), progress);
         pa_sim::WriteReports(run, folder.Path());
+        pa_sim::WriteScenarioPage(pa_sim::ReportJson(run), folder.Path());
         folder.Commit();
         if (!quiet) {
             std::fprintf(stderr, "pa-sim: wrote %s\n", outDir.c_str());

@@ -1,0 +1,204 @@
+// The capture simulator's pages: every bundled scenario is run into one folder
+// and the top page written over them, as the demo does; every link of the pages
+// must name a file beside them, and a real headless Chromium must load them with
+// no console message and take a screenshot (written into the build folder).
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/support/FileText.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::FileText;
+
+// Runs a shell command; returns its exit status, its stdout and stderr in `output`.
+int Shell(const std::string& command, std::string& output)
+{
+    output.clear();
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (pipe == nullptr) {
+        return -1;
+    }
+    char buffer[4096];
+    for (size_t read; (read = fread(buffer, 1, sizeof(buffer), pipe)) > 0;) {
+        output.append(buffer, read);
+    }
+    const int status = pclose(pipe);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string PercentDecoded(const std::string& link)
+{
+    std::string decoded;
+    for (size_t i = 0; i < link.size(); ++i) {
+        if (link[i] == '%' && i + 2 < link.size()) {
+            decoded += static_cast<char>(std::stoi(link.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            decoded += link[i];
+        }
+    }
+    return decoded;
+}
+
+// The href and src values of a page, fragments ("#name") left out.
+std::vector<std::string> Links(const std::string& page)
+{
+    static const std::regex kLink("(?:href|src)=\"([^\"]*)\"");
+    std::vector<std::string> links;
+    for (std::sregex_iterator it(page.begin(), page.end(), kLink), end; it != end; ++it) {
+        const std::string link = (*it)[1];
+        if (link.empty() || link[0] != '#') {
+            links.push_back(link);
+        }
+    }
+    return links;
+}
+
+class IndexPage : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "pa_sim_index_test-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        m_root = pattern;
+    }
+    void TearDown() override { fs::remove_all(m_root); }
+
+    int Sim(const std::string& arguments, std::string& output)
+    {
+        return Shell(std::string(PA_SIM_PROGRAM) + " " + arguments, output);
+    }
+
+    // Every bundled scenario into its own folder of `runs`, then the top page.
+    void RunExamples(const fs::path& runs)
+    {
+        std::string output;
+        for (const fs::directory_entry& entry : fs::directory_iterator(PA_SIM_EXAMPLES)) {
+            const std::string name = entry.path().stem().string();
+            ASSERT_EQ(Sim("--quiet --out '" + (runs / name).string() + "' '" + entry.path().string() + "'", output), 0)
+                << output;
+            m_scenarios.push_back(name);
+        }
+        ASSERT_EQ(Sim("--index '" + runs.string() + "'", output), 0) << output;
+        EXPECT_EQ(output, (runs / "index.html").string() + "\n");
+    }
+
+    fs::path m_root;
+    std::vector<std::string> m_scenarios;
+};
+
+TEST_F(IndexPage, LinksEveryFileOfEveryScenarioAndNothingOutside)
+{
+    const fs::path runs = m_root / "demo";
+    RunExamples(runs);
+    const std::string top = FileText(runs / "index.html");
+    std::set<std::string> linkedFromTop;
+    for (const std::string& link : Links(top)) {
+        linkedFromTop.insert(PercentDecoded(link));
+    }
+    // The top page links each file a run wrote.
+    for (const std::string& scenario : m_scenarios) {
+        for (const fs::directory_entry& file : fs::directory_iterator(runs / scenario)) {
+            const std::string relative = scenario + "/" + file.path().filename().string();
+            SCOPED_TRACE(relative);
+            EXPECT_EQ(linkedFromTop.count(relative), 1u);
+        }
+    }
+    // Every link of every page names a file beside it: no other host, no absolute path.
+    std::vector<fs::path> pages = {runs / "index.html"};
+    for (const std::string& scenario : m_scenarios) {
+        pages.push_back(runs / scenario / "index.html");
+    }
+    for (const fs::path& page : pages) {
+        for (const std::string& link : Links(FileText(page))) {
+            SCOPED_TRACE(page.string() + ": " + link);
+            EXPECT_EQ(link.find(':'), std::string::npos);
+            EXPECT_NE(link.front(), '/');
+            EXPECT_TRUE(fs::is_regular_file(page.parent_path() / PercentDecoded(link)));
+        }
+    }
+}
+
+TEST_F(IndexPage, LoadsInHeadlessChromiumWithoutConsoleMessages)
+{
+    const fs::path runs = m_root / "demo";
+    RunExamples(runs);
+    struct Shot {
+        fs::path page;
+        const char* screenshot;
+    };
+    const Shot shots[] = {
+        {runs / "index.html", "pa_sim_index.png"},
+        {runs / "face-track" / "index.html", "pa_sim_index_face-track.png"},
+    };
+    for (const Shot& shot : shots) {
+        SCOPED_TRACE(shot.page.string());
+        const fs::path screenshot = fs::path(PA_SIM_SCREENSHOT_DIR) / shot.screenshot;
+        fs::remove(screenshot);
+        const fs::path profile = m_root / (std::string("profile-") + shot.screenshot);
+        fs::create_directory(profile);
+        // The browser's own sandbox cannot start as root.
+        const std::string sandbox = geteuid() == 0 ? " --no-sandbox" : "";
+        // Console messages (script errors among them) are logged as "...:CONSOLE...".
+        const std::string command =
+            "timeout -k 10 120 chromium --headless --disable-gpu --disable-quic --no-first-run"
+            " --disable-background-networking --disable-component-update --disable-sync" +
+            sandbox + " --user-data-dir='" + profile.string() +
+            "' --enable-logging=stderr --v=0 --hide-scrollbars --window-size=1280,1600 --screenshot='" +
+            screenshot.string() + "' 'file://" + shot.page.string() + "'";
+        std::string output;
+        ASSERT_EQ(Shell(command, output), 0) << output;
+        EXPECT_EQ(output.find(":CONSOLE"), std::string::npos) << output;
+        const std::string png = FileText(screenshot);
+        ASSERT_GT(png.size(), 8u) << output;
+        EXPECT_EQ(png.substr(1, 3), "PNG");
+    }
+}
+
+TEST_F(IndexPage, LeavesAFolderItCannotIndexAsItWas)
+{
+    struct Row {
+        const char* name;
+        const char* existingPage;  // null: no index.html in the folder
+        bool withScenario;
+    };
+    const Row rows[] = {
+        {"an index.html pa-sim did not write", "<html>a user's page</html>", true},
+        {"no scenario folder", nullptr, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const fs::path runs = m_root / row.name;
+        fs::create_directories(runs);
+        if (row.withScenario) {
+            std::string output;
+            ASSERT_EQ(Sim("--quiet --out '" + (runs / "image-buffer").string() + "' '" + PA_SIM_EXAMPLES +
+                              "/image-buffer.json'",
+                          output),
+                      0)
+                << output;
+        }
+        if (row.existingPage != nullptr) {
+            std::ofstream(runs / "index.html") << row.existingPage;
+        }
+        std::string output;
+        EXPECT_EQ(Sim("--index '" + runs.string() + "'", output), 2);
+        EXPECT_NE(output.find(row.withScenario ? "not a page pa-sim wrote" : "no scenario folder"), std::string::npos)
+            << output;
+        EXPECT_EQ(FileText(runs / "index.html"), row.existingPage != nullptr ? row.existingPage : "");
+    }
+}
+
+}  // namespace
