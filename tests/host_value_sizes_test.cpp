@@ -163,7 +163,8 @@ TEST_F(JpegHostSizesTest, RecordReadersTakeOnlyValuesThatHoldTheirRecord)
              Utils()->GETEXIFBurst(nullptr);
              return !Tags().empty();
          }},
-        {"UpdatetEXIFGPSCoordinates", Scope::Request, test_support::kCaptureSection, "jpegGpsCoordinates", coordinateBytes,
+        {"UpdatetEXIFGPSCoordinates", Scope::Request, test_support::kCaptureSection, "jpegGpsCoordinates",
+         coordinateBytes,
          [this] {
              SetTag<int32_t>("cameraSceneMode", 79);
              double values[3] = {};

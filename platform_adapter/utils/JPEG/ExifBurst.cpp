@@ -37,8 +37,8 @@ void JPEGUtils::GETEXIFBurst(void*)
 {
     constexpr char kOperation[] = "GETEXIFBurst";
     constexpr char kLargoAfTag[] = "largoAfTag";
-    const void* slot = Platform::detail::BoundedHostValue(ReadFreshTag(kLargoAfTag), sizeof(LargoAfData), detail::kJpegTag,
-                                                          kOperation, kLargoAfTag);
+    const void* slot = Platform::detail::BoundedHostValue(ReadFreshTag(kLargoAfTag), sizeof(LargoAfData),
+                                                          detail::kJpegTag, kOperation, kLargoAfTag);
     if (slot == nullptr) {
         detail::LogCamxError("[ERROR]%s %s %s() get largoAfTag failed", kOperation);
         return;

@@ -41,6 +41,22 @@ constexpr size_t kMaxVideoRecordIdLength = 128;
 constexpr char kVideoRecordIdTag[] = "videoRecordUuid";
 using ShotModeText = detail::ExifText<sizeof(kWordVividMoment) + kMaxVideoRecordIdLength>;
 
+// Appends the recording id, read within the size the host reported for it; one
+// character past the limit tells a cut id from one of exactly the limit.
+void AppendVideoRecordId(ShotModeText& text, const HostTagValue& recordId, const char* operation)
+{
+    if (recordId.pData == nullptr) {
+        return;
+    }
+    const auto* pText = static_cast<const char*>(recordId.pData);
+    const size_t length = strnlen(pText, Platform::detail::HostTextBound(recordId, kMaxVideoRecordIdLength + 1));
+    if (length > kMaxVideoRecordIdLength) {
+        PA_LOGW(kJpegTag, operation, "%s<%d>: %s longer than %zu characters, cut", kVideoRecordIdTag,
+                kMaxVideoRecordIdLength);
+    }
+    text.Append(std::string_view(pText, std::min(length, kMaxVideoRecordIdLength)));
+}
+
 }  // namespace
 
 void JPEGUtils::UpdateEXIFCustomInfo(void*)
@@ -61,17 +77,7 @@ void JPEGUtils::UpdateEXIFCustomInfo(void*)
     const std::optional<uint8_t> vividAutoCapture = SlotValue<uint8_t>(ReadFreshTag("vividMomentAutoCapture"));
     if (vividMoment == kVividMomentOn && vividAutoCapture == kVividMomentOn) {
         text = ShotModeText(kWordVividMoment);
-        const HostTagValue recordId = ReadFreshTag(kVideoRecordIdTag);
-        if (recordId.pData != nullptr) {
-            // One character past the limit tells a cut id from one of exactly the limit.
-            const auto* pText = static_cast<const char*>(recordId.pData);
-            const size_t length = strnlen(pText, Platform::detail::HostTextBound(recordId, kMaxVideoRecordIdLength + 1));
-            if (length > kMaxVideoRecordIdLength) {
-                PA_LOGW(kJpegTag, kOperation, "%s<%d>: %s longer than %zu characters, cut", kVideoRecordIdTag,
-                        kMaxVideoRecordIdLength);
-            }
-            text.Append(std::string_view(pText, std::min(length, kMaxVideoRecordIdLength)));
-        }
+        AppendVideoRecordId(text, ReadFreshTag(kVideoRecordIdTag), kOperation);
         PA_LOGI(kJpegTag, kOperation, "%s<%d>: shotMode = %s", text.CStr());
     }
 

@@ -232,8 +232,9 @@ bool JPEGUtils::CopyAECApertureInfo()
 {
     constexpr char kOperation[] = "GetVaryApertureVal";
     // An absent or short tag leaves the source null: memcpy_s then clears the record and fails.
-    const void* slot = Platform::detail::BoundedHostValue(ReadCachedTag(CachedTag::kAECApertureInfo), sizeof(mAECApertureInfo),
-                                                kJpegTag, kOperation, kReaders[CachedTag::kAECApertureInfo].tagName);
+    const void* slot =
+        Platform::detail::BoundedHostValue(ReadCachedTag(CachedTag::kAECApertureInfo), sizeof(mAECApertureInfo),
+                                           kJpegTag, kOperation, kReaders[CachedTag::kAECApertureInfo].tagName);
     if (memcpy_s(&mAECApertureInfo, sizeof(mAECApertureInfo), slot, sizeof(mAECApertureInfo)) != SEC_OK) {
         PA_LOGE(kJpegTag, kOperation, "%s<%d>: memcpy_s failed!");
         return false;
