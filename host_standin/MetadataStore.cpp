@@ -39,8 +39,49 @@ void MetadataStore::Set(Scope scope, uint32_t tagId, const void* data, size_t si
         std::memcpy(value.storage.get(), data, size);
     }
     value.size = size;
+    Store(scope, tagId, std::move(value));
+}
+
+void MetadataStore::SetBorrowed(Scope scope, uint32_t tagId, const void* data, size_t size)
+{
+    Value value;
+    value.borrowed = data;
+    value.size = size;
+    Store(scope, tagId, std::move(value));
+}
+
+void MetadataStore::SetVendorBorrowed(Scope scope, const std::string& section, const std::string& name,
+                                      const void* data, size_t size)
+{
+    SetBorrowed(scope, VendorTagRegistry::Instance().Id(section, name), data, size);
+}
+
+void MetadataStore::Store(Scope scope, uint32_t tagId, Value value)
+{
+    value.reportedSize = value.size;
     std::lock_guard<std::mutex> lock(m_mutex);
     m_values[Key(scope, BaseId(tagId))] = std::move(value);
+}
+
+void MetadataStore::ReportSize(Scope scope, uint32_t tagId, uint64_t size)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto found = m_values.find(Key(scope, BaseId(tagId)));
+    if (found != m_values.end()) {
+        found->second.reportedSize = size;
+    }
+}
+
+void MetadataStore::ReportVendorSize(Scope scope, const std::string& section, const std::string& name,
+                                     uint64_t size)
+{
+    ReportSize(scope, VendorTagRegistry::Instance().Id(section, name), size);
+}
+
+void MetadataStore::SetSizesReported(bool reported)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_sizesReported = reported;
 }
 
 void MetadataStore::SetVendor(Scope scope, const std::string& section, const std::string& name, const void* data,
@@ -70,13 +111,22 @@ void MetadataStore::Clear()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_values.clear();
+    m_sizesReported = true;
 }
 
 const void* MetadataStore::Find(uint32_t flaggedTagId) const
 {
+    return FindReported(flaggedTagId).pData;
+}
+
+HostTagValue MetadataStore::FindReported(uint32_t flaggedTagId) const
+{
     std::lock_guard<std::mutex> lock(m_mutex);
     auto found = m_values.find(Key(ScopeOf(flaggedTagId), BaseId(flaggedTagId)));
-    return found == m_values.end() ? nullptr : found->second.storage.get();
+    if (found == m_values.end()) {
+        return HostTagValue{};
+    }
+    return HostTagValue{found->second.Data(), m_sizesReported ? found->second.reportedSize : 0};
 }
 
 std::vector<uint8_t> MetadataStore::Bytes(Scope scope, uint32_t tagId) const
@@ -86,7 +136,7 @@ std::vector<uint8_t> MetadataStore::Bytes(Scope scope, uint32_t tagId) const
     if (found == m_values.end()) {
         return {};
     }
-    const auto* begin = reinterpret_cast<const uint8_t*>(found->second.storage.get());
+    const auto* begin = static_cast<const uint8_t*>(found->second.Data());
     return std::vector<uint8_t>(begin, begin + found->second.size);
 }
 
@@ -111,11 +161,15 @@ size_t MetadataStore::ElementSize(uint32_t tagId) const
 
 GetDataListFunc MakeGetDataList(int result)
 {
-    return [result](uint32_t* pTagIds, void** ppData, uint64_t*, uint32_t tagCount, uint32_t, uint32_t) {
+    return [result](uint32_t* pTagIds, void** ppData, uint64_t* pSizes, uint32_t tagCount, uint32_t, uint32_t) {
         g_getCalls.fetch_add(1, std::memory_order_relaxed);
         const MetadataStore& store = MetadataStore::Instance();
         for (uint32_t i = 0; i < tagCount; ++i) {
-            ppData[i] = const_cast<void*>(store.Find(pTagIds[i]));
+            const HostTagValue value = store.FindReported(pTagIds[i]);
+            ppData[i] = const_cast<void*>(value.pData);
+            if (pSizes != nullptr && value.pData != nullptr) {
+                pSizes[i] = value.size;
+            }
         }
         return result;
     };

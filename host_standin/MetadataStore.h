@@ -5,6 +5,11 @@
 // request flag 0x08000000, or an id passed as looked up) in the request metadata.
 // A stored value keeps its address until it is replaced, erased or cleared, so a
 // data pointer handed out by getDataList stays readable for the request.
+//
+// getDataList writes each found value's size in bytes into the tag's 64-bit word.
+// A test may withhold the sizes (the words stay 0), report a wrong size for one
+// tag, or lend the store a value that lives elsewhere (for example against a
+// guard page), which the store hands out without copying it.
 #ifndef HOST_STANDIN_METADATASTORE_H
 #define HOST_STANDIN_METADATASTORE_H
 
@@ -59,12 +64,24 @@ public:
     // A NUL-terminated text, stored with its terminator.
     void SetVendorText(Scope scope, const std::string& section, const std::string& name, const std::string& text);
 
+    // A value the caller owns and keeps alive while it is stored: handed out as is.
+    void SetBorrowed(Scope scope, uint32_t tagId, const void* data, size_t size);
+    void SetVendorBorrowed(Scope scope, const std::string& section, const std::string& name, const void* data,
+                           size_t size);
+    // The size getDataList reports for a stored tag instead of its true size.
+    void ReportSize(Scope scope, uint32_t tagId, uint64_t size);
+    void ReportVendorSize(Scope scope, const std::string& section, const std::string& name, uint64_t size);
+    // Whether getDataList writes sizes at all (true until changed; Clear restores it).
+    void SetSizesReported(bool reported);
+
     void Erase(Scope scope, uint32_t tagId);
     void EraseVendor(Scope scope, const std::string& section, const std::string& name);
     void Clear();
 
     // The stored value for a flagged id, or null when absent.
     const void* Find(uint32_t flaggedTagId) const;
+    // The stored value with the size getDataList reports for it (0 when sizes are withheld).
+    HostTagValue FindReported(uint32_t flaggedTagId) const;
     // A copy of the stored bytes (empty when absent).
     std::vector<uint8_t> Bytes(Scope scope, uint32_t tagId) const;
     std::vector<uint8_t> VendorBytes(Scope scope, const std::string& section, const std::string& name) const;
@@ -78,13 +95,18 @@ private:
 
     struct Value {
         std::unique_ptr<std::max_align_t[]> storage;
+        const void* borrowed = nullptr;  // set instead of storage for a lent value
         size_t size = 0;
+        uint64_t reportedSize = 0;
+        const void* Data() const { return borrowed != nullptr ? borrowed : storage.get(); }
     };
+    void Store(Scope scope, uint32_t tagId, Value value);
     using Key = std::pair<Scope, uint32_t>;
 
     mutable std::mutex m_mutex;
     std::map<Key, Value> m_values;
     std::map<uint32_t, size_t> m_elementSizes;
+    bool m_sizesReported = true;
 };
 
 // The host callables bound to the metadata store.
@@ -93,7 +115,8 @@ struct DataListStats {
     uint64_t writeCalls = 0;
 };
 
-// getDataList over MetadataStore. `result` is what every call returns.
+// getDataList over MetadataStore, writing each found value's reported size into
+// its word. `result` is what every call returns.
 GetDataListFunc MakeGetDataList(int result = 0);
 // WriteDataList into the request metadata (count elements of ElementSize bytes).
 WriteDataListFunc MakeWriteDataList(int result = 0);

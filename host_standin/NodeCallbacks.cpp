@@ -45,7 +45,7 @@ bool WellFormed(const EISMetadataRequest& request)
     return request.size == sizeof(EISMetadataRequest) && request.metadataHandle == kMetadataHandle &&
            request.tagCount == 1 && request.pTagList != nullptr && request.pTagData != nullptr &&
            request.requestKind == kEISMetadataRequestKind && request.pRequestOffset != nullptr &&
-           *request.pRequestOffset == 0 && request.pTagData->pData == nullptr;
+           *request.pRequestOffset == 0 && request.pTagData->pData == nullptr && request.pTagData->size == 0;
 }
 
 int GetMetadata(EISMetadataRequest* pRequest)
@@ -57,7 +57,9 @@ int GetMetadata(EISMetadataRequest* pRequest)
     if (pRequest == nullptr || !WellFormed(*pRequest)) {
         return kFailure;
     }
-    pRequest->pTagData->pData = const_cast<void*>(MetadataStore::Instance().Find(*pRequest->pTagList));
+    const HostTagValue value = MetadataStore::Instance().FindReported(*pRequest->pTagList);
+    pRequest->pTagData->pData = const_cast<void*>(value.pData);
+    pRequest->pTagData->size = value.size;
     return 0;
 }
 

@@ -3,8 +3,8 @@
 // QueryTagBase resolves (section, tag name) through VendorTagRegistry (so
 // VendorTagRegistry::SetLookupFails makes it fail). GetMetadata answers only a
 // well-formed request for kMetadataHandle: it points the tag data at the value
-// MetadataStore holds for the tag in request scope, and leaves it null when the
-// tag is absent.
+// MetadataStore holds for the tag in request scope with the size MetadataStore
+// reports for it, and leaves both zero when the tag is absent.
 #ifndef HOST_STANDIN_NODECALLBACKS_H
 #define HOST_STANDIN_NODECALLBACKS_H
 

@@ -386,6 +386,8 @@ TEST_F(JpegExposureTest, ExposureTimesBecomeShutterSpeeds)
         {1, 10000, 1, 10000},   {1, 12345, 1, 12000},   {1, 12800, 1, 12800},   {1, 25600, 1, 25600},
         {1, 123456, 1, 123456}, {10, 30, 10, 30},       {2, 1000, 1, 500},      {1, 4, 1, 4},
         {3, 10, 3, 10},         {0, 30, 0, 30},         {1, 0, 1, 0},
+        // Only a positive time is converted.
+        {-1, 0, -1, 0},         {-1, 30, -1, 30},       {1, -30, 1, -30},       {-1, -30, -1, -30},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << row.numerator << "/" << row.denominator);

@@ -94,8 +94,11 @@ INSTANTIATE_TEST_SUITE_P(
                     {-760, -440, 400, 200}, kUntouched},
         MappingCase{"ZoomNegative", -1.0f, kFullHD, kFullHD, kFullHD, kFullHDCrop, kRoi, kUntouched},
         MappingCase{"ZoomNaN", kNaN, kFullHD, kFullHD, kFullHD, kFullHDCrop, kRoi, kUntouched},
-        MappingCase{"ZoomTooSmallForTheStream", 0.5f, kFullHD, kFullHD, kFullHD, kFullHDCrop, kRoi, kUntouched},
-        MappingCase{"ZoomTinyOverflows", 1e-30f, kFullHD, kFullHD, kFullHD, kFullHDCrop, kRoi, kUntouched},
+        MappingCase{"ZoomBelowOneTakesTheWholeStream", 0.5f, kFullHD, kFullHD, kFullHD, kFullHDCrop, kRoi,
+                    {0, 0, 1920, 1080}},
+        MappingCase{"ZoomBelowOneClampsOnlyTheSideBeyondTheStream", 0.75f, kFullHD, kFullHD, {1080, 1080},
+                    kFullHDCrop, kRoi, {240, 0, 1440, 1080}},
+        MappingCase{"ZoomTinyOverflows", 1e-30f, kFullHD, kFullHD, kFullHD, kFullHDCrop, kRoi, {0, 0, 1920, 1080}},
         MappingCase{"ZoomInfinite", kInf, kFullHD, kFullHD, kFullHD, kFullHDCrop, kRoi, {960, 540, 0, 0}},
         MappingCase{"ZeroSourceChangesNothing", 1.0f, kFullHD, kFullHD, {0, 0}, kFullHDCrop, kRoi, kUntouched},
         MappingCase{"ZeroCropChangesNothing", 1.0f, kFullHD, kFullHD, kFullHD, {0, 0, 0, 0}, kRoi, kUntouched},
@@ -156,6 +159,20 @@ INSTANTIATE_TEST_SUITE_P(
                     ClampCase{"EdgesBeyondInt32", {kIntMax, kIntMax, kIntMax, kIntMax}, {100, 100, 0, 0}},
                     ClampCase{"FromMostNegative", {kIntMin, kIntMin, kIntMax, kIntMax}, {0, 0, 0, 0}}),
     [](const testing::TestParamInfo<ClampCase>& info) { return std::string(info.param.name); });
+
+// A zoom below 1 replaces the boundary of an earlier zoom with the whole stream,
+// so a face inside the stream is no longer squeezed into the earlier window.
+TEST(BoundaryClampAfterZoomBelowOne, KeepsAFaceInsideTheStream)
+{
+    TaviqFDManager manager;
+    CHIRectangle roi = kRoi;
+    manager.UpdateReferenceFrameROI(2.0f, kFullHD, kFullHD, kFullHD, kFullHDCrop, roi);
+    ExpectRect(manager.GetStabROIBoundary(), {480, 270, 960, 540});
+    manager.UpdateReferenceFrameROI(0.6f, kFullHD, kFullHD, kFullHD, kFullHDCrop, roi);
+    CHIRectangle face = {100, 100, 200, 200};
+    manager.AdjustROIInBoundary(&face);
+    ExpectRect(face, {100, 100, 200, 200});
+}
 
 TEST(BoundaryClampWithoutBoundary, ZeroBoundaryAndNullChangeNothing)
 {

@@ -4,8 +4,10 @@
 // AEC reports. In the scenes that select an aperture step, it becomes the step's
 // F-number from the table the device supports.
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <iterator>
+#include <optional>
 
 #include "platform_adapter/detail/Log.h"
 #include "platform_adapter/utils/JPEG/JPEGUtils.h"
@@ -47,6 +49,24 @@ bool SelectsAperture(int32_t scene, int32_t facing, int32_t portraitMode)
            portraitMode != 0;
 }
 
+// The highest aperture index of every capture in the process, fixed by the first
+// call that read the device capability. A call that read none (a utility used
+// before its initialisation, a request without the capability) fixes nothing and
+// uses the index of the smaller table until the index is fixed.
+int32_t HighestApertureIndex(std::optional<uint8_t> newApertureCapability)
+{
+    constexpr int32_t kNotFixed = -1;
+    static std::atomic<int32_t> fixedIndex{kNotFixed};
+    const int32_t seen = newApertureCapability.value_or(0) != 0 ? kNewFNumbersLastIndex : kFNumbersLastIndex;
+    if (!newApertureCapability.has_value()) {
+        const int32_t fixed = fixedIndex.load(std::memory_order_acquire);
+        return fixed == kNotFixed ? seen : fixed;
+    }
+    int32_t expected = kNotFixed;
+    // Concurrent first readers race here; the one that stores first fixes the index for all.
+    return fixedIndex.compare_exchange_strong(expected, seen, std::memory_order_acq_rel) ? seen : expected;
+}
+
 }  // namespace
 
 void JPEGUtils::UpdateTaviqApertureVal(void* params)
@@ -62,24 +82,25 @@ void JPEGUtils::UpdateTaviqApertureVal(void* params)
     }
 
     // The capability's id is fixed by the first call that could look it up.
-    uint8_t newApertureSupported = 0;
+    std::optional<uint8_t> newApertureCapability;
     const std::optional<uint32_t> lookedUpId =
         LookupTagId(detail::kCapabilitySection, "newApertureValueSupported");
     if (lookedUpId.has_value()) {
         static const uint32_t capabilityTagId = *lookedUpId | kStaticMetadataFlag;
-        newApertureSupported = SlotValue<uint8_t>(ReadTag(capabilityTagId)).value_or(0);
+        newApertureCapability = SlotValue<uint8_t>(ReadTag(capabilityTagId));
+    }
+    const uint8_t newApertureSupported = newApertureCapability.value_or(0);
+
+    // Without "AECApertureInfo" the caller's F-number stays.
+    if (haecEnable.value_or(0) != 0 && CopyAECApertureInfo()) {
+        detail::StoreAt<float>(record->value1, GetAECApertureInfo().apertureValue);
     }
 
-    if (haecEnable.value_or(0) != 0) {
-        detail::StoreAt<float>(record->value1, GetVaryApertureVal());
-    }
-
-    // The first call in the process fixes the highest index for every later call.
-    static const int32_t highestIndex = newApertureSupported != 0 ? kNewFNumbersLastIndex : kFNumbersLastIndex;
+    const int32_t highestIndex = HighestApertureIndex(newApertureCapability);
     const std::optional<int32_t> apertureValue = SlotValue<int32_t>(ReadFreshTag("apertureValue"));
     const int32_t index = apertureValue.has_value() ? std::clamp(*apertureValue, 0, highestIndex) : kDefaultApertureIndex;
 
-    if (ReadFreshTag("apertureMode") == nullptr) {
+    if (ReadFreshTag("apertureMode").pData == nullptr) {
         PA_LOGE(kJpegTag, kOperation, "%s<%d>: get apertureMode failed");
         return;
     }

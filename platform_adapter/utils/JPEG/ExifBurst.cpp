@@ -3,6 +3,7 @@
 #include <iterator>
 #include <string_view>
 
+#include "platform_adapter/detail/HostValueBounds.h"
 #include "platform_adapter/utils/JPEG/JPEGUtils.h"
 #include "platform_adapter/utils/JPEG/detail/ExifText.h"
 #include "platform_adapter/utils/JPEG/detail/HostValue.h"
@@ -34,9 +35,12 @@ void AppendLine(BurstText& text, std::string_view label, const T (&values)[N])
 
 void JPEGUtils::GETEXIFBurst(void*)
 {
-    const void* slot = ReadFreshTag("largoAfTag");
+    constexpr char kOperation[] = "GETEXIFBurst";
+    constexpr char kLargoAfTag[] = "largoAfTag";
+    const void* slot = Platform::detail::BoundedHostValue(ReadFreshTag(kLargoAfTag), sizeof(LargoAfData),
+                                                          detail::kJpegTag, kOperation, kLargoAfTag);
     if (slot == nullptr) {
-        detail::LogCamxError("[ERROR]%s %s %s() get largoAfTag failed", "GETEXIFBurst");
+        detail::LogCamxError("[ERROR]%s %s %s() get largoAfTag failed", kOperation);
         return;
     }
     const LargoAfData data = detail::LoadAt<LargoAfData>(slot);

@@ -2,10 +2,12 @@
 //
 // Later findings replace earlier ones: an AI auto-capture result wins over a vivid
 // moment, which wins over the scene's own word.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
 
+#include "platform_adapter/detail/HostValueBounds.h"
 #include "platform_adapter/detail/Log.h"
 #include "platform_adapter/utils/JPEG/JPEGUtils.h"
 #include "platform_adapter/utils/JPEG/detail/ExifText.h"
@@ -34,10 +36,26 @@ constexpr char kSeparatorManual[] = "0";
 constexpr uint8_t kVividMomentOn = 1;
 constexpr uint8_t kAutoCaptureOn = 1;
 
-// The recording id is host text without a known size: it is read up to this
-// many characters.
+// The recording id is read up to this many characters; a longer one is cut.
 constexpr size_t kMaxVideoRecordIdLength = 128;
+constexpr char kVideoRecordIdTag[] = "videoRecordUuid";
 using ShotModeText = detail::ExifText<sizeof(kWordVividMoment) + kMaxVideoRecordIdLength>;
+
+// Appends the recording id, read within the size the host reported for it; one
+// character past the limit tells a cut id from one of exactly the limit.
+void AppendVideoRecordId(ShotModeText& text, const HostTagValue& recordId, const char* operation)
+{
+    if (recordId.pData == nullptr) {
+        return;
+    }
+    const auto* pText = static_cast<const char*>(recordId.pData);
+    const size_t length = strnlen(pText, Platform::detail::HostTextBound(recordId, kMaxVideoRecordIdLength + 1));
+    if (length > kMaxVideoRecordIdLength) {
+        PA_LOGW(kJpegTag, operation, "%s<%d>: %s longer than %zu characters, cut", kVideoRecordIdTag,
+                kMaxVideoRecordIdLength);
+    }
+    text.Append(std::string_view(pText, std::min(length, kMaxVideoRecordIdLength)));
+}
 
 }  // namespace
 
@@ -59,9 +77,7 @@ void JPEGUtils::UpdateEXIFCustomInfo(void*)
     const std::optional<uint8_t> vividAutoCapture = SlotValue<uint8_t>(ReadFreshTag("vividMomentAutoCapture"));
     if (vividMoment == kVividMomentOn && vividAutoCapture == kVividMomentOn) {
         text = ShotModeText(kWordVividMoment);
-        if (const auto* recordId = static_cast<const char*>(ReadFreshTag("videoRecordUuid"))) {
-            text.Append(std::string_view(recordId, strnlen(recordId, kMaxVideoRecordIdLength)));
-        }
+        AppendVideoRecordId(text, ReadFreshTag(kVideoRecordIdTag), kOperation);
         PA_LOGI(kJpegTag, kOperation, "%s<%d>: shotMode = %s", text.CStr());
     }
 

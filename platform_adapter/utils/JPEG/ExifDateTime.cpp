@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <ctime>
 
+#include "platform_adapter/detail/HostValueBounds.h"
 #include "platform_adapter/detail/Log.h"
 #include "platform_adapter/utils/JPEG/JPEGUtils.h"
 #include "platform_adapter/utils/JPEG/detail/HostValue.h"
@@ -22,7 +23,9 @@ void JPEGUtils::UpdateExifDataTime(void* params)
     if (record == nullptr) {
         return;
     }
-    const void* slot = ReadFreshTag("capture_time_info");
+    constexpr char kCaptureTimeTag[] = "capture_time_info";
+    const void* slot = Platform::detail::BoundedHostValue(ReadFreshTag(kCaptureTimeTag), sizeof(CaptureTimeInfo),
+                                                          kJpegTag, "UpdateExifDataTime", kCaptureTimeTag);
     if (slot == nullptr) {
         return;
     }

@@ -59,8 +59,8 @@ void JPEGUtils::UpdateTaviqExpo(void* params)
     const bool taviq = GetTaviqCameraFlag();
     const int32_t numerator = LoadAt<int32_t>(record->value1);
     const int32_t denominator = LoadAt<int32_t>(record->value2);
-    // A zero numerator has no shutter-speed denominator: the time stays as it is.
-    if (!taviq || numerator == 0) {
+    // Only a positive time has a shutter-speed denominator; any other stays as it is.
+    if (!taviq || numerator <= 0 || denominator <= 0) {
         return;
     }
     char text[kTimeTextSize];

@@ -1,6 +1,7 @@
 // The first two steps of command 0: the AF-mode and AI-scene MakerNote entries.
 #include <cstdint>
 
+#include "platform_adapter/detail/HostValueBounds.h"
 #include "platform_adapter/detail/Log.h"
 #include "platform_adapter/utils/JPEG/JPEGUtils.h"
 #include "platform_adapter/utils/JPEG/detail/HostValue.h"
@@ -13,6 +14,7 @@ using detail::kJpegTag;
 namespace {
 
 constexpr uint32_t kControlAfModeTagId = 0x08010007;  // android.control.afMode, request
+constexpr char kAiSceneResultTag[] = "exifAiSceneResult";
 
 // android.control.afMode values with their own text.
 constexpr uint8_t kAfModeOff = 0;
@@ -60,8 +62,8 @@ void JPEGUtils::UpdateEXIFAISceneResult(void*)
 {
     constexpr char kOperation[] = "UpdateEXIFAISceneResult";
     // The result stays in the request's metadata, so the host may keep the pointer (copy 0).
-    const void* result = ReadFreshTag("exifAiSceneResult");
-    if (result == nullptr) {
+    const HostTagValue result = ReadFreshTag(kAiSceneResultTag);
+    if (result.pData == nullptr) {
         PA_LOGE(kJpegTag, kOperation, "%s<%d>: get exifAiSceneResult failed");
         return;
     }
@@ -71,7 +73,12 @@ void JPEGUtils::UpdateEXIFAISceneResult(void*)
         return;
     }
     PA_LOGI(kJpegTag, kOperation, "%s<%d>: get exifAiSceneResultSize:%d", *size);
-    WriteExifTag(ExifTagId::kAiSceneMakerNote, EXIF_TYPE_UNDEFINED, kExifValueKept, *size, result);
+    // The host reads `size` bytes of the result: a size beyond the value is refused.
+    const void* pResult = Platform::detail::BoundedHostValue(result, *size, kJpegTag, kOperation, kAiSceneResultTag);
+    if (pResult == nullptr) {
+        return;
+    }
+    WriteExifTag(ExifTagId::kAiSceneMakerNote, EXIF_TYPE_UNDEFINED, kExifValueKept, *size, pResult);
 }
 
 }  // namespace QxNimb::Platform::Utils

@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "bounds_checked/bounds_checked.h"
+#include "platform_adapter/detail/HostValueBounds.h"
 #include "platform_adapter/detail/Log.h"
 #include "platform_adapter/utils/JPEG/HostExifParams.h"
 #include "platform_adapter/utils/JPEG/JPEGUtils.h"
@@ -44,7 +45,8 @@ void JPEGUtils::UpdatetEXIFGPSCoordinates(void* params)
     if (record == nullptr || !detail::IsSceneOneOf(GetCameraSceneMode(), detail::kAiCaptureScenes)) {
         return;
     }
-    const void* slot = ReadCachedTag(CachedTag::kJpegGpsCoordinates);
+    const void* slot = Platform::detail::BoundedHostValue(ReadCachedTag(CachedTag::kJpegGpsCoordinates),
+                                                          kCoordinateBytes, kJpegTag, kOperation, "jpegGpsCoordinates");
     if (slot != nullptr) {
         memcpy_s(record->value1, kCoordinateBytes, slot, kCoordinateBytes);
     } else {

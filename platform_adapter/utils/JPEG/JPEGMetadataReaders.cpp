@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "bounds_checked/bounds_checked.h"
+#include "platform_adapter/detail/HostValueBounds.h"
 #include "platform_adapter/detail/Log.h"
 #include "platform_adapter/utils/JPEG/JPEGUtils.h"
 #include "platform_adapter/utils/JPEG/detail/HostValue.h"
@@ -103,7 +104,7 @@ std::optional<uint32_t> JPEGUtils::LookupTagId(const char* pSectionName, const c
     return tagId;
 }
 
-void JPEGUtils::ReadTags(const uint32_t* pTagIds, void** ppSlots, uint32_t count) const
+void JPEGUtils::ReadTags(const uint32_t* pTagIds, void** ppSlots, uint32_t count, uint64_t* pSizes) const
 {
     if (count > kMaxTagsPerRead) {
         return;
@@ -118,32 +119,38 @@ void JPEGUtils::ReadTags(const uint32_t* pTagIds, void** ppSlots, uint32_t count
     if (getDataList && mCustomEntry.LookupVendorTag != nullptr) {
         getDataList(tagIds, ppSlots, words, count, 0, 0);
     }
+    if (pSizes != nullptr) {
+        for (uint32_t i = 0; i < count; ++i) {
+            pSizes[i] = words[i];
+        }
+    }
 }
 
-const void* JPEGUtils::ReadTag(uint32_t tagId) const
+HostTagValue JPEGUtils::ReadTag(uint32_t tagId) const
 {
     void* slot = nullptr;
-    ReadTags(&tagId, &slot, 1);
-    return slot;
+    uint64_t size = 0;
+    ReadTags(&tagId, &slot, 1, &size);
+    return HostTagValue{slot, size};
 }
 
-const void* JPEGUtils::ReadCachedTag(size_t cachedTag) const
+HostTagValue JPEGUtils::ReadCachedTag(size_t cachedTag) const
 {
     if (cachedTag >= CachedTag::kCount) {
-        return nullptr;
+        return HostTagValue{};
     }
     const std::optional<uint32_t> lookedUpId = LookupTagId(detail::kCaptureSection, kReaders[cachedTag].tagName);
     if (!lookedUpId.has_value()) {
-        return nullptr;
+        return HostTagValue{};
     }
     return ReadTag(kFirstTagIds[cachedTag](*lookedUpId));
 }
 
-const void* JPEGUtils::ReadFreshTag(const char* pTagName) const
+HostTagValue JPEGUtils::ReadFreshTag(const char* pTagName) const
 {
     const std::optional<uint32_t> lookedUpId = LookupTagId(detail::kCaptureSection, pTagName);
     if (!lookedUpId.has_value()) {
-        return nullptr;
+        return HostTagValue{};
     }
     return ReadTag(*lookedUpId | kRequestMetadataFlag);
 }
@@ -151,8 +158,9 @@ const void* JPEGUtils::ReadFreshTag(const char* pTagName) const
 template <typename T, size_t Row>
 std::optional<T> JPEGUtils::ReadReader() const
 {
-    const void* slot = kReaders[Row].tagName != nullptr ? ReadCachedTag(Row) : ReadTag(kReaders[Row].fixedTagId);
-    return Reported<T, Row>(slot);
+    const HostTagValue value =
+        kReaders[Row].tagName != nullptr ? ReadCachedTag(Row) : ReadTag(kReaders[Row].fixedTagId);
+    return Reported<T, Row>(value.pData);
 }
 
 bool JPEGUtils::GetTaviqCameraFlag()
@@ -220,13 +228,23 @@ int32_t JPEGUtils::GetSpecialFlashMode()
     return ReadReader<int32_t, CachedTag::kSpecialFlashMode>().value_or(0);
 }
 
+bool JPEGUtils::CopyAECApertureInfo()
+{
+    constexpr char kOperation[] = "GetVaryApertureVal";
+    // An absent or short tag leaves the source null: memcpy_s then clears the record and fails.
+    const void* slot =
+        Platform::detail::BoundedHostValue(ReadCachedTag(CachedTag::kAECApertureInfo), sizeof(mAECApertureInfo),
+                                           kJpegTag, kOperation, kReaders[CachedTag::kAECApertureInfo].tagName);
+    if (memcpy_s(&mAECApertureInfo, sizeof(mAECApertureInfo), slot, sizeof(mAECApertureInfo)) != SEC_OK) {
+        PA_LOGE(kJpegTag, kOperation, "%s<%d>: memcpy_s failed!");
+        return false;
+    }
+    return true;
+}
+
 float JPEGUtils::GetVaryApertureVal()
 {
-    // An absent tag leaves the source null: memcpy_s then clears the record and fails.
-    const void* slot = ReadCachedTag(CachedTag::kAECApertureInfo);
-    if (memcpy_s(&mAECApertureInfo, sizeof(mAECApertureInfo), slot, sizeof(mAECApertureInfo)) != SEC_OK) {
-        PA_LOGE(kJpegTag, "GetVaryApertureVal", "%s<%d>: memcpy_s failed!");
-    }
+    CopyAECApertureInfo();
     return mAECApertureInfo.apertureValue;
 }
 

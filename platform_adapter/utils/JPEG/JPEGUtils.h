@@ -115,13 +115,18 @@ private:
     // The looked-up id of a vendor tag; nothing when the host table has no lookup.
     PA_HIDDEN std::optional<uint32_t> LookupTagId(const char* pSectionName, const char* pTagName) const;
     // One getDataList call for `count` tags (at most kMaxTagsPerRead); every slot
-    // stays null when the callable or the host table is missing.
-    PA_HIDDEN void ReadTags(const uint32_t* pTagIds, void** ppSlots, uint32_t count) const;
-    PA_HIDDEN const void* ReadTag(uint32_t tagId) const;
+    // stays null when the callable or the host table is missing. `pSizes`, when
+    // given, receives the size the host reported for each value (0: unknown).
+    PA_HIDDEN void ReadTags(const uint32_t* pTagIds, void** ppSlots, uint32_t count,
+                            uint64_t* pSizes = nullptr) const;
+    PA_HIDDEN HostTagValue ReadTag(uint32_t tagId) const;
     // A tag of the capture section with the id its first read fixed (detail::CachedTag).
-    PA_HIDDEN const void* ReadCachedTag(size_t cachedTag) const;
+    PA_HIDDEN HostTagValue ReadCachedTag(size_t cachedTag) const;
     // A tag of the capture section, looked up afresh.
-    PA_HIDDEN const void* ReadFreshTag(const char* pTagName) const;
+    PA_HIDDEN HostTagValue ReadFreshTag(const char* pTagName) const;
+    // Copies "AECApertureInfo" into mAECApertureInfo (cleared when the tag is
+    // absent or too short); true when the tag's value was copied.
+    PA_HIDDEN bool CopyAECApertureInfo();
     // The value of reader `Row` (a cached vendor tag or a fixed Android id),
     // logged at INFO when present.
     template <typename T, size_t Row>

@@ -23,13 +23,17 @@ static_assert(offsetof(EISTagBaseQuery, pTagName) == 16, "host layout");
 static_assert(sizeof(EISTagBaseQuery) == 24, "host layout");
 
 // Handed to GetMetadata zeroed; the host writes the value's address into pData
-// (left null when the tag is absent).
+// (left null when the tag is absent) and the value's size in bytes into size
+// (left 0 when unknown). A nonzero size bounds every read of the value, as the
+// words of getDataList do (platform_adapter/utils/host/HostCallables.h).
 struct EISTagData {
     uint8_t hostFields0[16];
     void* pData;
-    uint8_t hostFields1[24];
+    uint64_t size;
+    uint8_t hostFields1[16];
 };
 static_assert(offsetof(EISTagData, pData) == 16, "host layout");
+static_assert(offsetof(EISTagData, size) == 24, "host layout");
 static_assert(sizeof(EISTagData) == 48, "host layout");
 
 // Passed to GetMetadata: read the tags of pTagList from the metadata of the handle.

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "platform_adapter/detail/HostValueBounds.h"
 #include "platform_adapter/detail/Log.h"
 #include "platform_adapter/utils/eis/EISUtils.h"
 #include "platform_adapter/utils/eis/detail/EISLog.h"
@@ -93,8 +94,13 @@ std::string SensorName(const EISPerCameraInfo& cameraInfo)
 
 void* EISUtils::GetMetadataValue(const char* pSectionName, const char* pTagName)
 {
+    return const_cast<void*>(ReadMetadataValue(pSectionName, pTagName).pData);
+}
+
+HostTagValue EISUtils::ReadMetadataValue(const char* pSectionName, const char* pTagName)
+{
     if (pSectionName == nullptr || pTagName == nullptr) {
-        return nullptr;
+        return HostTagValue{};
     }
     EISTagBaseQuery query{sizeof(EISTagBaseQuery), 0, pSectionName, pTagName};
     // A table without the callback answers like a host that does not know the tag.
@@ -102,7 +108,7 @@ void* EISUtils::GetMetadataValue(const char* pSectionName, const char* pTagName)
     if (queryResult != 0) {
         PA_LOGE(detail::kEISLogTag, "GetMetadataValue", "%s<%d>: get %s.%s tagBase.tagid %d failed.", pSectionName,
                 pTagName, static_cast<int>(query.tagBase));
-        return nullptr;
+        return HostTagValue{};
     }
     uint32_t tagId = query.tagBase;
     EISTagData tagData{};
@@ -118,7 +124,7 @@ void* EISUtils::GetMetadataValue(const char* pSectionName, const char* pTagName)
     if (m_nodeCallbacks.GetMetadata != nullptr) {
         (void)m_nodeCallbacks.GetMetadata(&request);
     }
-    return tagData.pData;
+    return HostTagValue{tagData.pData, tagData.size};
 }
 
 void EISUtils::CacheCameraId()
@@ -126,7 +132,10 @@ void EISUtils::CacheCameraId()
     if (!m_cameraIdMap.empty()) {
         return;
     }
-    const void* pValue = GetMetadataValue(kCapabilitiesSection, kSensorAttrInfoTag);
+    constexpr uint64_t kSensorAttrInfoBytes = kEISSensorAttrInfoCount * sizeof(EISSensorAttrInfo);
+    const void* pValue = Platform::detail::BoundedHostValue(ReadMetadataValue(kCapabilitiesSection, kSensorAttrInfoTag),
+                                                            kSensorAttrInfoBytes, detail::kEISLogTag, "CacheCameraId",
+                                                            kSensorAttrInfoTag);
     if (pValue == nullptr) {
         return;
     }
@@ -169,7 +178,9 @@ void EISUtils::GetOffset(void* params, void*& out)
     if (m_numOfLinkedCameras == kSingleLinkedCamera) {
         if (m_primarySensorIdx >= kEISMaxCameras) {
             PA_LOGE(detail::kEISLogTag, "GetOffset", "%s<%d>: invalid m_primarySensorIdx %u", m_primarySensorIdx);
-        } else if (const void* pSensorCaps = GetMetadataValue(kSensorMetaDataSection, kSensorCapsTag)) {
+        } else if (const void* pSensorCaps = Platform::detail::BoundedHostValue(
+                       ReadMetadataValue(kSensorMetaDataSection, kSensorCapsTag), sizeof(EISSensorCapsHead),
+                       detail::kEISLogTag, "GetOffset", kSensorCapsTag)) {
             std::memcpy(&m_cameraInfo[m_primarySensorIdx].pSensorName,
                         static_cast<const uint8_t*>(pSensorCaps) + offsetof(EISSensorCapsHead, pSensorName),
                         sizeof(const char*));

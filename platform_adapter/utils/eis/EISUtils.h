@@ -13,6 +13,7 @@
 #include "platform_adapter/Export.h"
 #include "platform_adapter/utils/UtilsBase.h"
 #include "platform_adapter/utils/eis/EISRecords.h"
+#include "platform_adapter/utils/host/HostCallables.h"
 #include "platform_adapter/utils/host/ZraPhysicalCameraId.h"
 
 namespace QxNimb::Platform::Utils {
@@ -57,6 +58,8 @@ public:
     void* GetMetadataValue(const char* pSectionName, const char* pTagName);
 
 private:
+    // The value of (section, tag name) with the size the host reported for it.
+    PA_HIDDEN HostTagValue ReadMetadataValue(const char* pSectionName, const char* pTagName);
     PA_HIDDEN static void LogOutOfMemory(const char* pOperation);
 
     std::string m_utilsName;

@@ -2,9 +2,11 @@
 // metadata reads and writes that the commands use.
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <iterator>
 
 #include "bounds_checked/bounds_checked.h"
+#include "platform_adapter/detail/HostValueBounds.h"
 #include "platform_adapter/detail/Log.h"
 #include "platform_adapter/detail/SaturatingCast.h"
 #include "platform_adapter/utils/face/FDUtils.h"
@@ -45,21 +47,34 @@ const void* ReadCachedTag(const FDRegisteredFuncs* pFuncs, FDCachedTag tag)
         return nullptr;
     }
     int result = 0;
-    return detail::ReadTagData(pFuncs, flaggedId, result);
+    return detail::ReadTagData(pFuncs, flaggedId, result).pData;
 }
 
 // Reads a tag resolved on this use. A failed lookup reads nothing (the preset id
 // would name an unrelated tag); `lookupResult` is left as it was when no lookup
 // was possible. The data is null then, or when the tag is absent.
-const void* ReadLookedUpTag(const FDRegisteredFuncs* pFuncs, const detail::FDVendorTag& tag, int& lookupResult,
-                            int& readResult)
+HostTagValue ReadLookedUpTag(const FDRegisteredFuncs* pFuncs, const detail::FDVendorTag& tag, int& lookupResult,
+                             int& readResult)
 {
     uint32_t tagId = 0;
     readResult = kNotRead;
     if (!detail::LookupTagId(tag, tagId, lookupResult) || lookupResult != 0) {
-        return nullptr;
+        return HostTagValue{};
     }
     return detail::ReadTagData(pFuncs, tagId | tag.readFlag, readResult);
+}
+
+// The bytes the face list needs: its head and the faces its count names (at most
+// the kMaxFaces that are read); the count alone when the value is too short to
+// hold it.
+uint64_t FaceListBytes(const HostTagValue& faceList)
+{
+    constexpr uint64_t kCountBytes = offsetof(qxFaceInfo, faceCount) + sizeof(int32_t);
+    if (faceList.size != 0 && faceList.size < kCountBytes) {
+        return kCountBytes;
+    }
+    const int32_t count = std::clamp(detail::ReadValue<int32_t>(faceList.pData), 0, kMaxFaces);
+    return offsetof(qxFaceInfo, faces) + static_cast<uint64_t>(count) * sizeof(QxFaceRecord);
 }
 
 }  // namespace
@@ -133,15 +148,17 @@ bool FDUtils::IsQxSEFaceAlgoSupport() const
     }
     int lookupResult = 0;
     int readResult = 0;
-    const void* pData = ReadLookedUpTag(m_registedFunc, detail::kSEFaceScenesTag, lookupResult, readResult);
+    const HostTagValue sceneList = ReadLookedUpTag(m_registedFunc, detail::kSEFaceScenesTag, lookupResult, readResult);
     if (lookupResult != 0) {
         PA_LOGE(kTag, kOp, "%s<%d>: Failed in getting QxSEFaceAlgoScene vendortag location");
         return false;
     }
+    int32_t scenes[kQxSEFaceSceneCount] = {};
+    const void* pData = Platform::detail::BoundedHostValue(sceneList, sizeof(scenes), kTag, kOp,
+                                                           detail::kSEFaceScenesTag.name);
     if (pData == nullptr) {
         return false;
     }
-    int32_t scenes[kQxSEFaceSceneCount] = {};
     if (memcpy_s(scenes, sizeof(scenes), pData, sizeof(scenes)) != SEC_OK) {
         PA_LOGE(kTag, kOp, "%s<%d>: memcpy_s failed!");
     }
@@ -171,7 +188,7 @@ bool FDUtils::IsCurrSceneSpecificAlgorithm(QxSceneSpecificAlgo algo)
 float FDUtils::GetCurrentZoomRatio() const
 {
     int result = 0;
-    const void* pData = detail::ReadTagData(m_registedFunc, detail::kZoomRatioTagId, result);
+    const void* pData = detail::ReadTagData(m_registedFunc, detail::kZoomRatioTagId, result).pData;
     if (result != 0 || pData == nullptr) {
         return kDefaultZoomRatio;
     }
@@ -211,18 +228,22 @@ int FDUtils::GetEISOffsetInfo(float* pOffsetX, float* pOffsetY, unsigned int* pW
     if (pOffsetX == nullptr || pOffsetY == nullptr || pWidth == nullptr || pHeight == nullptr) {
         return kNotRead;
     }
+    constexpr char kOp[] = "GetEISOffsetInfo";
     int lookupResult = 0;
     int readResult = 0;
-    const void* pData = ReadLookedUpTag(m_registedFunc, detail::kEISOffsetTag, lookupResult, readResult);
+    const HostTagValue offsetValue = ReadLookedUpTag(m_registedFunc, detail::kEISOffsetTag, lookupResult, readResult);
     if (lookupResult != 0) {
-        PA_LOGE(kTag, "GetEISOffsetInfo", "%s<%d>: Failed in getting vendortag location");
-        return kNotRead;
-    }
-    if (pData == nullptr) {
+        PA_LOGE(kTag, kOp, "%s<%d>: Failed in getting vendortag location");
         return kNotRead;
     }
     // Four doubles: offset x, offset y, width, height.
-    const auto offset = detail::ReadValue<std::array<double, 4>>(pData);
+    using EISOffsetValue = std::array<double, 4>;
+    const void* pData = Platform::detail::BoundedHostValue(offsetValue, sizeof(EISOffsetValue), kTag, kOp,
+                                                           detail::kEISOffsetTag.name);
+    if (pData == nullptr) {
+        return kNotRead;
+    }
+    const auto offset = detail::ReadValue<EISOffsetValue>(pData);
     *pOffsetX = static_cast<float>(offset[0]);
     *pOffsetY = static_cast<float>(offset[1]);
     *pWidth = SaturatingTrunc<uint32_t>(offset[2]);
@@ -234,7 +255,12 @@ int FDUtils::GetQxFaceInfo(FDResults& results)
 {
     int lookupResult = 0;
     int readResult = 0;
-    const void* pData = ReadLookedUpTag(m_registedFunc, detail::kFaceRectsTag, lookupResult, readResult);
+    const HostTagValue faceList = ReadLookedUpTag(m_registedFunc, detail::kFaceRectsTag, lookupResult, readResult);
+    if (faceList.pData == nullptr) {
+        return kNotRead;
+    }
+    const void* pData = Platform::detail::BoundedHostValue(faceList, FaceListBytes(faceList), kTag, "GetQxFaceInfo",
+                                                           detail::kFaceRectsTag.name);
     if (pData == nullptr) {
         return kNotRead;
     }

@@ -133,14 +133,15 @@ void TaviqFDManager::UpdateReferenceFrameROI(float zoomRatio, const CHIDimension
     if (!(zoomRatio > 0.0f) || fittedW <= 0 || fittedH <= 0) {
         return;
     }
-    const int32_t zoomW = SaturatingTrunc<int32_t>(static_cast<float>(fittedW) / zoomRatio);
-    const int32_t zoomH = SaturatingTrunc<int32_t>(static_cast<float>(fittedH) / zoomRatio);
-    // A window wider or taller than the stream has no margin to centre it with.
-    if (static_cast<uint32_t>(zoomW) > streamDim.width || static_cast<uint32_t>(zoomH) > streamDim.height) {
-        return;
-    }
-    const uint32_t marginX = (streamDim.width - static_cast<uint32_t>(zoomW)) >> 1;
-    const uint32_t marginY = (streamDim.height - static_cast<uint32_t>(zoomH)) >> 1;
+    // A zoom below 1 would leave a window larger than the stream: the visible
+    // window never exceeds the stream, so the boundary becomes the whole stream.
+    // The quotients are positive, so their truncations are too.
+    const uint32_t zoomW = std::min(
+        static_cast<uint32_t>(SaturatingTrunc<int32_t>(static_cast<float>(fittedW) / zoomRatio)), streamDim.width);
+    const uint32_t zoomH = std::min(
+        static_cast<uint32_t>(SaturatingTrunc<int32_t>(static_cast<float>(fittedH) / zoomRatio)), streamDim.height);
+    const uint32_t marginX = (streamDim.width - zoomW) >> 1;
+    const uint32_t marginY = (streamDim.height - zoomH) >> 1;
 
     // The window carried into the crop rectangle's coordinates.
     const float kx = cropW / streamW;

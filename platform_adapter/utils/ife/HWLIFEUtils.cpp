@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "platform_adapter/detail/HostValueBounds.h"
 #include "platform_adapter/detail/Log.h"
 #include "platform_adapter/utils/host/NIMBCapability.h"
 #include "platform_adapter/utils/ife/detail/CamxIspFields.h"
@@ -87,6 +88,8 @@ constexpr uint32_t kMuxMultiExposure = 3;
 constexpr uint32_t kMuxSingle = 1;
 // Values of the second tag that make stage 1 also switch the preview MUX.
 constexpr uint32_t kPreviewFollowsSnapshotValues[] = {31, 28};
+// The stage record's name in messages.
+constexpr char kStageRecordName[] = "SFE stage record";
 // The second id of the "cameraSessionSceneMode" range.
 constexpr uint32_t kSecondTagInnerId = 0xC0000001;
 
@@ -135,15 +138,15 @@ uint64_t SaturatingBytes(double value)
 }
 
 // One tag through a host reader with the (ids, slots, words) lists of one
-// entry; the data pointer, or null when the tag is absent.
+// entry; the data pointer (null when the tag is absent) and the reported size.
 template <typename Read>
-const void* ReadOneTag(uint32_t tagId, Read read)
+HostTagValue ReadOneTag(uint32_t tagId, Read read)
 {
     uint32_t tagIds[] = {tagId};
     void* slots[] = {nullptr};
-    uint64_t counts[] = {0};
-    read(tagIds, slots, counts);
-    return slots[0];
+    uint64_t sizes[] = {0};
+    read(tagIds, slots, sizes);
+    return HostTagValue{slots[0], sizes[0]};
 }
 
 int StageOf(uint64_t cap, uint32_t frameType)
@@ -281,9 +284,13 @@ void HWLIFEUtils::OverrideSFEData(void* params)
     // The stage tag is fixed by the first call in the process.
     static const uint32_t stageTagId = record->stageTagId | kRequestMetadataFlag;
 
-    const void* pStage = ReadOneTag(stageTagId, [record](uint32_t* pTagIds, void** ppData, uint64_t* pCounts) {
-        record->getPipelineDataList(pTagIds, ppData, pCounts, 1, 0, record->readArg6Value, record->readArg7Value, 0);
-    });
+    const HostTagValue stageRecord =
+        ReadOneTag(stageTagId, [record](uint32_t* pTagIds, void** ppData, uint64_t* pCounts) {
+            record->getPipelineDataList(pTagIds, ppData, pCounts, 1, 0, record->readArg6Value, record->readArg7Value,
+                                        0);
+        });
+    const void* pStage = Platform::detail::BoundedHostValue(stageRecord, detail::SfeStageField::kRecordBytes, kTag,
+                                                            "OverrideSFEData", kStageRecordName);
     int stage = kNoStage;
     if (pStage != nullptr) {
         const uint64_t cap = ReadHostField<uint64_t>(pStage, detail::SfeStageField::kCap);
@@ -299,8 +306,8 @@ void HWLIFEUtils::OverrideSFEData(void* params)
         const uint32_t secondTagId = relation->ConvertInnerEnum2OutEnum(kSecondTagInnerId) | kRequestMetadataFlag;
         relation.reset();
         pSecondValue = ReadOneTag(secondTagId, [record](uint32_t* pTagIds, void** ppData, uint64_t* pCounts) {
-            record->getDataList(pTagIds, ppData, pCounts, 1, 0, 0);
-        });
+                           record->getDataList(pTagIds, ppData, pCounts, 1, 0, 0);
+                       }).pData;
     }
 
     SelectMux(record->pIspData, stage, record->muxCountValue, pSecondValue);
@@ -323,8 +330,8 @@ void HWLIFEUtils::UpdateAWBGains(void* params)
         return;
     }
     const void* pMode = ReadOneTag(kTestPatternTag, [record](uint32_t* pTagIds, void** ppData, uint64_t* pCounts) {
-        record->getDataList(pTagIds, ppData, pCounts, 1, 0, 0);
-    });
+                            record->getDataList(pTagIds, ppData, pCounts, 1, 0, 0);
+                        }).pData;
     if (pMode == nullptr) {
         PA_LOGE(kTag, "UpdateAWBGains", "%s<%d>: TestPattern mode failed");
         return;

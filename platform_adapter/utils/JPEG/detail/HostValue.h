@@ -11,6 +11,8 @@
 #include <optional>
 #include <type_traits>
 
+#include "platform_adapter/utils/host/HostCallables.h"
+
 namespace QxNimb::Platform::Utils::detail {
 
 template <typename T>
@@ -37,6 +39,12 @@ std::optional<T> SlotValue(const void* slot)
         return std::nullopt;
     }
     return LoadAt<T>(slot);
+}
+
+template <typename T>
+std::optional<T> SlotValue(const HostTagValue& value)
+{
+    return SlotValue<T>(value.pData);
 }
 
 // The low byte of a 32-bit value.

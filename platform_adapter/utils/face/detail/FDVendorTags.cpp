@@ -92,17 +92,17 @@ bool CachedTagId(FDCachedTag tag, uint32_t& flaggedId)
     return true;
 }
 
-const void* ReadTagData(const FDRegisteredFuncs* pFuncs, uint32_t flaggedId, int& result)
+HostTagValue ReadTagData(const FDRegisteredFuncs* pFuncs, uint32_t flaggedId, int& result)
 {
     result = kNotCalled;
     if (pFuncs == nullptr || !pFuncs->getDataList) {
-        return nullptr;
+        return HostTagValue{};
     }
     uint32_t tagIds[] = {flaggedId};
     void* data[] = {nullptr};
-    uint64_t counts[] = {0};
-    result = pFuncs->getDataList(tagIds, data, counts, 1, 0, 0);
-    return data[0];
+    uint64_t sizes[] = {0};
+    result = pFuncs->getDataList(tagIds, data, sizes, 1, 0, 0);
+    return HostTagValue{data[0], sizes[0]};
 }
 
 }  // namespace QxNimb::Platform::Utils::detail

@@ -46,10 +46,10 @@ bool LookupTagId(const FDVendorTag& tag, uint32_t& tagId, int& lookupResult);
 // lookup succeeds. False while no lookup has succeeded.
 bool CachedTagId(FDCachedTag tag, uint32_t& flaggedId);
 
-// Reads one tag through getDataList. Null when the tag is absent or the host
-// record or its callable is missing; `result` gets getDataList's result (-1 when
-// it was not called).
-const void* ReadTagData(const FDRegisteredFuncs* pFuncs, uint32_t flaggedId, int& result);
+// Reads one tag through getDataList, with the size the host reported for it. The
+// data is null when the tag is absent or the host record or its callable is
+// missing; `result` gets getDataList's result (-1 when it was not called).
+HostTagValue ReadTagData(const FDRegisteredFuncs* pFuncs, uint32_t flaggedId, int& result);
 
 // A value of type T at the start of host data, read by copy.
 template <typename T>

@@ -90,6 +90,8 @@ constexpr size_t kExposureCount2 = 148068;
 namespace SfeStageField {
 constexpr size_t kCap = 64;         // uint64_t capability flags
 constexpr size_t kFrameType = 508;  // uint32_t
+// The bytes of the record that are read: up to the end of the frame type.
+constexpr size_t kRecordBytes = kFrameType + sizeof(uint32_t);
 }  // namespace SfeStageField
 
 }  // namespace QxNimb::Platform::Utils::detail

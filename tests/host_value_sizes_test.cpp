@@ -1,0 +1,446 @@
+// Readers that need more than one scalar of a host value bound what they read by
+// the size the host reports for it: a value shorter than needed counts as absent
+// and is logged, a size of 0 (withheld) is read as before. Every value lies
+// against a guard page, so a read one byte past it faults.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host_standin/CamxIspRecords.h"
+#include "host_standin/EisConfig.h"
+#include "host_standin/FaceHost.h"
+#include "host_standin/LogCapture.h"
+#include "host_standin/MetadataStore.h"
+#include "host_standin/NodeCallbacks.h"
+#include "platform_adapter/utils/JPEG/CamxDateTime.h"
+#include "platform_adapter/utils/JPEG/JPEGMetadataRecords.h"
+#include "platform_adapter/utils/eis/EISRecords.h"
+#include "platform_adapter/utils/eis/EISUtils.h"
+#include "platform_adapter/utils/face/FaceRecords.h"
+#include "platform_adapter/utils/ife/HWLIFEParams.h"
+#include "platform_adapter/utils/ife/HWLIFEUtils.h"
+#include "tests/support/FaceUtilsFixture.h"
+#include "tests/support/GuardPage.h"
+#include "tests/support/JpegSession.h"
+
+namespace {
+
+using host_standin::LogCapture;
+using host_standin::MetadataStore;
+using host_standin::Scope;
+using test_support::GuardPageBuffer;
+using namespace QxNimb::Platform::Utils;
+
+using Bytes = std::vector<uint8_t>;
+
+template <typename T>
+Bytes BytesOf(const T& value)
+{
+    Bytes bytes(sizeof(T));
+    std::memcpy(bytes.data(), &value, sizeof(T));
+    return bytes;
+}
+
+// How a value is offered to the reader.
+enum class Offer {
+    Exact,          // the bytes the reader needs, their size reported
+    SizeWithheld,   // the same bytes, no size reported
+    OneByteShort,   // one byte fewer, their true size reported
+    ReportedShort,  // the bytes the reader needs, a size one byte smaller reported
+};
+
+struct OfferCase {
+    const char* name;
+    Offer offer;
+    bool read;  // whether the reader takes the value
+};
+
+constexpr OfferCase kOffers[] = {
+    {"exact", Offer::Exact, true},
+    {"size withheld", Offer::SizeWithheld, true},
+    {"one byte short", Offer::OneByteShort, false},
+    {"reported one byte short", Offer::ReportedShort, false},
+};
+
+// `bytes` (or one byte fewer) at a guard page, lent to the store under (section, name).
+std::unique_ptr<GuardPageBuffer> LendValue(Scope scope, const char* section, const char* name, const Bytes& bytes,
+                                           Offer offer)
+{
+    const size_t size = offer == Offer::OneByteShort ? bytes.size() - 1 : bytes.size();
+    auto buffer = std::make_unique<GuardPageBuffer>(size);
+    std::memcpy(buffer->data(), bytes.data(), size);
+    MetadataStore& store = MetadataStore::Instance();
+    store.SetVendorBorrowed(scope, section, name, buffer->data(), size);
+    if (offer == Offer::SizeWithheld) {
+        store.SetSizesReported(false);
+    }
+    if (offer == Offer::ReportedShort) {
+        store.ReportVendorSize(scope, section, name, size - 1);
+    }
+    return buffer;
+}
+
+// The WARN text of a refused value, masked.
+std::string RefusedLine(const std::string& operation, const std::string& tagName, uint64_t held, uint64_t needed)
+{
+    return operation + "<line>: " + tagName + " holds " + std::to_string(held) + " bytes, " + std::to_string(needed) +
+           " needed: read as absent";
+}
+
+// One reader of a value larger than a scalar: the tag, the bytes it needs, and a
+// run that answers whether the reader took the value.
+struct ReaderCase {
+    const char* operation;
+    Scope scope;
+    const char* section;
+    const char* tagName;
+    Bytes bytes;
+    std::function<bool()> run;
+};
+
+// Runs every reader against every offer; `reset` empties the request between runs.
+void ExpectReadersBoundedBySize(const std::vector<ReaderCase>& readers, const char* logTag, LogCapture& log,
+                                const std::function<void()>& reset)
+{
+    for (const ReaderCase& reader : readers) {
+        for (const OfferCase& offer : kOffers) {
+            SCOPED_TRACE(testing::Message() << reader.tagName << ", " << offer.name);
+            reset();
+            const auto value = LendValue(reader.scope, reader.section, reader.tagName, reader.bytes, offer.offer);
+            log.Clear();
+            EXPECT_EQ(reader.run(), offer.read);
+            const uint64_t held = reader.bytes.size() - 1;
+            EXPECT_EQ(log.Count(ANDROID_LOG_WARN, logTag,
+                                RefusedLine(reader.operation, reader.tagName, held, reader.bytes.size())),
+                      offer.read ? 0u : 1u);
+        }
+    }
+    reset();
+}
+
+// ---- JPEG ----------------------------------------------------------------------
+
+class JpegHostSizesTest : public test_support::JpegSession {
+protected:
+    void SetUp() override { Initialize(); }
+
+    // A request whose shot mode is vividmoment followed by the recording id.
+    void SetVividMoment()
+    {
+        SetTag<uint8_t>("zrCamera2Flag", 1);
+        SetTag<int32_t>("cameraSceneMode", 0);
+        SetTag<uint8_t>("enableVividMoment", 1);
+        SetTag<uint8_t>("vividMomentAutoCapture", 1);
+    }
+};
+
+TEST_F(JpegHostSizesTest, RecordReadersTakeOnlyValuesThatHoldTheirRecord)
+{
+    CaptureTimeInfo captureTime{};
+    captureTime.captureTimeMs = 1700000000123;
+    LargoAfData largo{};
+    largo.afTime[0] = 17;
+    const double coordinates[3] = {48.1, 11.5, 520.0};
+    Bytes coordinateBytes(sizeof(coordinates));
+    std::memcpy(coordinateBytes.data(), coordinates, sizeof(coordinates));
+
+    const std::vector<ReaderCase> readers = {
+        {"GetVaryApertureVal", Scope::Request, test_support::kCaptureSection, "AECApertureInfo",
+         BytesOf(AECApertureInfo{0, 1.8f, 0}), [this] { return Utils()->GetVaryApertureVal() == 1.8f; }},
+        {"UpdateExifDataTime", Scope::Request, test_support::kCaptureSection, "capture_time_info", BytesOf(captureTime),
+         [this] {
+             CamxDateTime dateTime{};
+             Execute(JPEGUtils::CMD_UPDATE_DATE_TIME, &dateTime);
+             return dateTime.microseconds == 123000;
+         }},
+        {"GETEXIFBurst", Scope::Request, test_support::kCaptureSection, "largoAfTag", BytesOf(largo),
+         [this] {
+             Utils()->GETEXIFBurst(nullptr);
+             return !Tags().empty();
+         }},
+        {"UpdatetEXIFGPSCoordinates", Scope::Request, test_support::kCaptureSection, "jpegGpsCoordinates",
+         coordinateBytes,
+         [this] {
+             SetTag<int32_t>("cameraSceneMode", 79);
+             double values[3] = {};
+             GpsCoordinateSetters setters{};
+             Execute(JPEGUtils::CMD_UPDATE_GPS_COORDINATES, values, &setters);
+             return values[0] == 48.1 && values[2] == 520.0;
+         }},
+    };
+    ExpectReadersBoundedBySize(readers, test_support::kJpegTag, m_log, [this] { ResetRequest(); });
+}
+
+TEST_F(JpegHostSizesTest, AiSceneSizeBeyondTheResultIsRefused)
+{
+    struct Row {
+        const char* name;
+        uint32_t sizeTag;
+        bool sizesReported;
+        bool written;
+    };
+    const Row rows[] = {
+        {"size within the value", 5, true, true},
+        {"size of a shorter part", 3, true, true},
+        {"size beyond the value", 6, true, false},
+        {"size unknown", 5, false, true},
+    };
+    const Bytes result = {0xA1, 0xB2, 0xC3, 0xD4, 0xE5};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ResetRequest();
+        const auto value = LendValue(Scope::Request, test_support::kCaptureSection, "exifAiSceneResult", result,
+                                     row.sizesReported ? Offer::Exact : Offer::SizeWithheld);
+        SetTag<uint32_t>("exifAiSceneResultSize", row.sizeTag);
+        Utils()->UpdateEXIFAISceneResult(nullptr);
+        const auto tags = Tags();
+        ASSERT_EQ(tags.size(), row.written ? 1u : 0u);
+        if (row.written) {
+            EXPECT_EQ(tags[0].count, row.sizeTag);
+            EXPECT_EQ(tags[0].bytes, Bytes(result.begin(), result.begin() + row.sizeTag));
+        } else {
+            EXPECT_THAT(JpegLog(), testing::Contains("W " + RefusedLine("UpdateEXIFAISceneResult",
+                                                                        "exifAiSceneResult", 5, row.sizeTag)));
+        }
+    }
+}
+
+TEST_F(JpegHostSizesTest, RecordingIdIsReadWithinItsSizeAndACutOneIsLogged)
+{
+    struct Row {
+        const char* name;
+        std::string text;
+        bool terminated;
+        bool sizesReported;
+        size_t kept;  // characters of the id in the shot mode
+        bool cut;
+    };
+    const Row rows[] = {
+        {"short id without terminator", "abc", false, true, 3, false},
+        {"128 characters", std::string(128, 'u'), true, true, 128, false},
+        {"128 characters, size unknown", std::string(128, 'u'), true, false, 128, false},
+        {"129 characters", std::string(129, 'u'), true, true, 128, true},
+        {"300 characters without terminator", std::string(300, 'u'), false, true, 128, true},
+        {"200 characters, size unknown", std::string(200, 'u'), true, false, 128, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ResetRequest();
+        SetVividMoment();
+        Bytes bytes(row.text.begin(), row.text.end());
+        if (row.terminated) {
+            bytes.push_back('\0');
+        }
+        const auto value = LendValue(Scope::Request, test_support::kCaptureSection, "videoRecordUuid", bytes,
+                                     row.sizesReported ? Offer::Exact : Offer::SizeWithheld);
+        Utils()->UpdateEXIFCustomInfo(nullptr);
+        const auto tags = Tags();
+        ASSERT_EQ(tags.size(), 1u);
+        EXPECT_EQ(tags[0].Text(), "vividmoment" + row.text.substr(0, row.kept));
+        EXPECT_EQ(m_log.Count(ANDROID_LOG_WARN, test_support::kJpegTag,
+                              "UpdateEXIFCustomInfo<line>: videoRecordUuid longer than 128 characters, cut"),
+                  row.cut ? 1u : 0u);
+    }
+}
+
+// ---- Face ----------------------------------------------------------------------
+
+class FaceHostSizesTest : public test_support::FaceUtilsFixture {
+protected:
+    static constexpr char kFDTag[] = "FDUtils";
+
+    static Bytes FaceList(int32_t count, int32_t heldFaces)
+    {
+        qxFaceInfo faces{};
+        faces.faceCount = count;
+        for (int32_t i = 0; i < heldFaces; ++i) {
+            faces.faces[i] = test_support::MakeFace(i + 1, 10 * i, 10 * i, 10 * i + 40, 10 * i + 40);
+        }
+        Bytes bytes = BytesOf(faces);
+        bytes.resize(offsetof(qxFaceInfo, faces) + static_cast<size_t>(heldFaces) * sizeof(QxFaceRecord));
+        return bytes;
+    }
+
+    // GetQxFaceInfo's faces, or -1 when it found no face list.
+    int ReadFaces()
+    {
+        FDResults results{};
+        return m_utils->GetQxFaceInfo(results) == 0 ? results.numFaces : -1;
+    }
+};
+
+TEST_F(FaceHostSizesTest, ListsAndRecordsAreTakenOnlyWhenTheyHoldWhatIsRead)
+{
+    using host_standin::FaceTags::kCaptureSection;
+    using host_standin::FaceTags::kCapabilitySection;
+    const double offset[4] = {1.5, 2.5, 640.0, 480.0};
+    Bytes offsetBytes(sizeof(offset));
+    std::memcpy(offsetBytes.data(), offset, sizeof(offset));
+
+    const std::vector<ReaderCase> readers = {
+        {"GetQxFaceInfo", Scope::Request, kCaptureSection, host_standin::FaceTags::kFaceRects, FaceList(3, 3),
+         [this] { return ReadFaces() == 3; }},
+        {"IsQxSEFaceAlgoSupport", Scope::Static, kCapabilitySection, host_standin::FaceTags::kSEFaceScenes,
+         BytesOf(host_standin::FaceHost::SEFaceScenes({50})),
+         [this] {
+             host_standin::FaceHost::SetCameraFlag(1);
+             host_standin::FaceHost::SetSceneMode(50);
+             return m_utils->IsQxSEFaceAlgoSupport();
+         }},
+        {"GetEISOffsetInfo", Scope::Request, kCaptureSection, host_standin::FaceTags::kEISOffset, offsetBytes,
+         [this] {
+             float x = 0;
+             float y = 0;
+             unsigned int width = 0;
+             unsigned int height = 0;
+             return m_utils->GetEISOffsetInfo(&x, &y, &width, &height) == 0 && y == 2.5f && height == 480u;
+         }},
+    };
+    LogCapture log;
+    ExpectReadersBoundedBySize(readers, kFDTag, log, [] { MetadataStore::Instance().Clear(); });
+}
+
+TEST_F(FaceHostSizesTest, AFaceCountBeyondTheFacesHeldIsRefused)
+{
+    struct Row {
+        const char* name;
+        Bytes bytes;
+        uint64_t needed;  // 0: the list is taken
+        int faces;
+    };
+    const Row rows[] = {
+        {"three faces held", FaceList(3, 3), 0, 3},
+        {"count 3, one face held", FaceList(3, 1), 176, -1},
+        {"count beyond the slots, ten held", FaceList(50, kMaxFaces), 0, kMaxFaces},
+        {"negative count, no face held", FaceList(-2, 0), 0, 0},
+        {"too short for the count", Bytes{3, 0}, 4, -1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        MetadataStore::Instance().Clear();
+        const auto value = LendValue(Scope::Request, host_standin::FaceTags::kCaptureSection,
+                                     host_standin::FaceTags::kFaceRects, row.bytes, Offer::Exact);
+        LogCapture log;
+        EXPECT_EQ(ReadFaces(), row.faces);
+        const size_t refused = row.needed == 0 ? 0u : 1u;
+        EXPECT_EQ(log.Count(ANDROID_LOG_WARN, kFDTag,
+                            RefusedLine("GetQxFaceInfo", "taviqFaceRects", row.bytes.size(), row.needed)),
+                  refused);
+    }
+}
+
+// ---- EIS -----------------------------------------------------------------------
+
+constexpr char kEisTag[] = "ChiX";
+constexpr char kCapabilities[] = "com.quorvia.device.capabilities";
+constexpr char kSensorAttrInfo[] = "sensorAttrInfo";
+constexpr char kCapsSensorName[] = "caps_sensor";
+
+class EisHostSizesTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        host_standin::NodeCallbacks::Reset();
+        host_standin::EisConfig::Reset();
+        MetadataStore::Instance().Clear();
+        m_init.nodeCallbacks = host_standin::NodeCallbacks::Table();
+        m_init.metadataHandle = host_standin::NodeCallbacks::kMetadataHandle;
+        m_init.m_numOfLinkedCameras = 1;
+        m_init.m_primarySensorIdx = 0;
+        m_init.cameraInfo[0].pSensorName = "init_sensor";
+        m_utils->InitializeCmd(&m_init);
+    }
+    void TearDown() override { MetadataStore::Instance().Clear(); }
+
+    // The sensor name camera 0's offset lookups used ("" when there were none).
+    std::string OffsetSensorName()
+    {
+        host_standin::EisConfig::Reset();
+        EISOffsetCommandPack pack{0, kParamTypeInput};
+        void* out = nullptr;
+        m_utils->ExecuteCmd(&pack, out, EISUtils::CMD_GET_OFFSET);
+        const auto lookups = host_standin::EisConfig::Lookups();
+        return lookups.empty() ? std::string() : lookups.back().sensorName;
+    }
+
+    EISInitParams m_init{};
+    std::shared_ptr<EISUtils> m_utils = EISUtils::Create();
+};
+
+TEST_F(EisHostSizesTest, CapabilityAndSensorRecordsAreTakenOnlyWhenComplete)
+{
+    EISSensorAttrInfo attrInfo[kEISSensorAttrInfoCount] = {};
+    attrInfo[9].valid = kEISSensorAttrValid;
+    attrInfo[9].physicalRole = ZRA_PHYSICAL_CAMERA_TELE;
+    Bytes attrBytes(sizeof(attrInfo));
+    std::memcpy(attrBytes.data(), attrInfo, sizeof(attrInfo));
+    EISSensorCapsHead caps{};
+    caps.pSensorName = kCapsSensorName;
+
+    const std::vector<ReaderCase> readers = {
+        // A complete record list fills the map, after which the list is not looked up again.
+        {"CacheCameraId", Scope::Request, kCapabilities, kSensorAttrInfo, attrBytes,
+         [this] {
+             m_utils->CacheCameraId();
+             MetadataStore::Instance().EraseVendor(Scope::Request, kCapabilities, kSensorAttrInfo);
+             m_utils->CacheCameraId();
+             return host_standin::NodeCallbacks::QueriedTags().size() == 1;
+         }},
+        {"GetOffset", Scope::Request, "org.codeaurora.qcamera3.sensor_meta_data", "sensorCaps", BytesOf(caps),
+         [this] { return OffsetSensorName() == kCapsSensorName; }},
+    };
+    LogCapture log;
+    ExpectReadersBoundedBySize(readers, kEisTag, log, [this] {
+        MetadataStore::Instance().Clear();
+        host_standin::NodeCallbacks::Reset();
+        m_utils = EISUtils::Create();
+        m_utils->InitializeCmd(&m_init);
+    });
+}
+
+// ---- IFE -----------------------------------------------------------------------
+
+TEST(IfeHostSizes, StageRecordIsTakenOnlyUpToItsFrameType)
+{
+    host_standin::SfeStageRecord stage{};
+    stage.cap = 0x100;  // a fixed stage: stage 1 for this frame type
+    stage.frameType = 2;
+    const Bytes stageBytes = BytesOf(stage);
+    for (const OfferCase& offer : kOffers) {
+        SCOPED_TRACE(offer.name);
+        const size_t held = offer.offer == Offer::OneByteShort ? stageBytes.size() - 1 : stageBytes.size();
+        GuardPageBuffer buffer(held);
+        std::memcpy(buffer.data(), stageBytes.data(), held);
+        const uint64_t reported = offer.offer == Offer::SizeWithheld    ? 0
+                                  : offer.offer == Offer::ReportedShort ? held - 1
+                                                                        : held;
+        auto isp = host_standin::MakeIspRequestData();
+        SFEOverrideParams params{};
+        params.getDataList = host_standin::MakeGetDataList();
+        params.getPipelineDataList = [&buffer, reported](uint32_t*, void** ppData, uint64_t* pSizes, uint32_t,
+                                                         uint32_t, int32_t, int32_t, uint32_t) {
+            ppData[0] = buffer.data();
+            pSizes[0] = reported;
+            return 0;
+        };
+        params.pIspData = isp.get();
+        params.stageTagId = 0x00AB0001;
+        LogCapture log;
+        HWLIFEUtils::Create()->ExecuteCmd(&params, HWLIFEUtils::CMD_OVERRIDE_SFE_DATA);
+        // Stage 1 selects the single snapshot MUX only when the stage record was read.
+        EXPECT_EQ(isp->snapshotMUXSelect, offer.read ? 1u : 0u);
+        EXPECT_EQ(log.Count(ANDROID_LOG_DEBUG, "ISPHVX", "OverrideSFEData<line>: get stage 1 frameType 2 cap 00000100"),
+                  offer.read ? 1u : 0u);
+        EXPECT_EQ(log.Count(ANDROID_LOG_WARN, "ISPHVX",
+                            RefusedLine("OverrideSFEData", "SFE stage record", stageBytes.size() - 1,
+                                        stageBytes.size())),
+                  offer.read ? 0u : 1u);
+    }
+}
+
+}  // namespace
