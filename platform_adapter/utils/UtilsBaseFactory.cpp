@@ -4,6 +4,7 @@
 
 #include "platform_adapter/detail/Log.h"
 #include "platform_adapter/utils/JPEG/JPEGUtils.h"
+#include "platform_adapter/utils/detail/FactoryTypes.h"
 #include "platform_adapter/utils/eis/EISUtils.h"
 #include "platform_adapter/utils/face/FDUtils.h"
 #include "platform_adapter/utils/ife/HWLIFEUtils.h"
@@ -32,6 +33,16 @@ constexpr FactoryRow kFactoryTable[] = {
 };
 
 }  // namespace
+
+bool detail::IsFactoryType(int utilsType)
+{
+    for (const FactoryRow& row : kFactoryTable) {
+        if (row.utilsType == utilsType) {
+            return true;
+        }
+    }
+    return false;
+}
 
 std::shared_ptr<UtilsBase> UtilsBaseFactory::CreateUtils(int utilsType)
 {

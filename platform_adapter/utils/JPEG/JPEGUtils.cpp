@@ -1,6 +1,7 @@
 #include "platform_adapter/utils/JPEG/JPEGUtils.h"
 
 #include <cstring>
+#include <new>
 
 #include "bounds_checked/bounds_checked.h"
 #include "platform_adapter/detail/Log.h"
@@ -113,8 +114,18 @@ void JPEGUtils::InitializeCmd(void* params)
         mInitialized = false;
         return;
     }
-    setEXIFTagInfo = record->setEXIFTagInfo;
-    getDataList = record->getDataList;
+    // Both callables are copied before either is stored, so a copy that fails to
+    // allocate leaves the utility not ready rather than holding half a host.
+    try {
+        SetEXIFTagInfoFunc exifWriter = record->setEXIFTagInfo;
+        GetDataListFunc dataReader = record->getDataList;
+        setEXIFTagInfo.swap(exifWriter);
+        getDataList.swap(dataReader);
+    } catch (const std::bad_alloc&) {
+        PA_LOGE(kJpegTag, "InitializeCmd", "%s<%d>: out of memory copying setEXIFTagInfo and getDataList");
+        mInitialized = false;
+        return;
+    }
     if (GetCamxCustomEntry()) {
         mInitialized = true;
     }
