@@ -16,6 +16,7 @@
 #include "host_standin/NodeCallbacks.h"
 #include "host_standin/SysfsScratch.h"
 #include "platform_adapter/PlatformAdapter.h"
+#include "platform_adapter/utils/UtilsBaseFactory.h"
 #include "platform_adapter/utils/JPEG/JPEGParams.h"
 #include "platform_adapter/utils/JPEG/JPEGUtils.h"
 #include "platform_adapter/utils/eis/EISUtils.h"
@@ -367,6 +368,46 @@ TEST_F(AllocationSweep, IfeStageRecordCommandBuildsTheRelation)
                },
                false});
     });
+}
+
+// The host may create a utility itself, through the factory or a class's
+// Create(): a refused allocation gives an empty pointer, never an exception.
+TEST(AllocationSweepEntry, DirectCreationGivesAnEmptyPointerWhenMemoryRunsOut)
+{
+    __android_log_set_logger(&DropLine);
+    struct Row {
+        const char* name;
+        std::shared_ptr<UtilsBase> (*create)();
+    };
+    const Row rows[] = {
+        {"factory", [] { return UtilsBaseFactory::CreateUtils(UTILS_TYPE_FD); }},
+        {"JPEGUtils::Create", [] { return std::shared_ptr<UtilsBase>(JPEGUtils::Create()); }},
+        {"FDUtils::Create", [] { return std::shared_ptr<UtilsBase>(FDUtils::Create()); }},
+        {"EISUtils::Create", [] { return std::shared_ptr<UtilsBase>(EISUtils::Create()); }},
+        {"ImageBufferUtils::Create", [] { return std::shared_ptr<UtilsBase>(ImageBufferUtils::Create()); }},
+        {"HWLIFEUtils::Create", [] { return std::shared_ptr<UtilsBase>(HWLIFEUtils::Create()); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        for (size_t successes = 0; successes < kAllocationLimit; ++successes) {
+            std::shared_ptr<UtilsBase> utils;
+            size_t refused = 0;
+            try {
+                AllocationFailure failure(successes, 1);
+                utils = row.create();
+                refused = failure.Refused();
+            } catch (...) {
+                ADD_FAILURE() << "an exception left the library with allocation " << successes + 1 << " refused";
+                break;
+            }
+            if (refused == 0) {
+                EXPECT_NE(utils, nullptr);
+                break;
+            }
+            EXPECT_EQ(utils, nullptr) << "allocation " << successes + 1 << " refused";
+        }
+    }
+    __android_log_set_logger(&__android_log_stderr_logger);
 }
 
 // The singletons' first calls, in a process where neither exists yet.

@@ -6,6 +6,7 @@
 #include "bounds_checked/bounds_checked.h"
 #include "platform_adapter/detail/Log.h"
 #include "platform_adapter/utils/JPEG/detail/JPEGCommon.h"
+#include "platform_adapter/utils/detail/MakeUtility.h"
 #include "platform_adapter/utils/host/CamxLog.h"
 #include "platform_adapter/utils/host/NIMBProxy.h"
 
@@ -84,7 +85,7 @@ void LogCamxError(const char* format, const char* operation)
 
 std::shared_ptr<JPEGUtils> JPEGUtils::Create()
 {
-    return std::make_shared<JPEGUtils>();
+    return detail::MakeUtility<JPEGUtils>(UTILS_TYPE_JPEG);
 }
 
 JPEGUtils::JPEGUtils() : mCustomEntry{}, mAECApertureInfo{}, mInitialized(false), m_utilsName("JPEGUtils") {}
