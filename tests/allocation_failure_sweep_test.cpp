@@ -7,6 +7,8 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "host_standin/CamxIspRecords.h"
 #include "host_standin/EisConfig.h"
@@ -19,6 +21,7 @@
 #include "platform_adapter/utils/UtilsBaseFactory.h"
 #include "platform_adapter/utils/JPEG/JPEGParams.h"
 #include "platform_adapter/utils/JPEG/JPEGUtils.h"
+#include "platform_adapter/utils/eis/EISMetadataRecords.h"
 #include "platform_adapter/utils/eis/EISUtils.h"
 #include "platform_adapter/utils/face/FDParamPacks.h"
 #include "platform_adapter/utils/face/FDUtils.h"
@@ -61,7 +64,7 @@ std::function<Result(Args...)> HostSide(std::function<Result(Args...)> inner)
 }
 
 // Node callbacks of the stand-in, wrapped the same way.
-QxNimb::Platform::Utils::EISNodeCallbacks g_hostCallbacks;
+EISNodeCallbacks g_hostCallbacks;
 
 int HostGetMetadata(EISMetadataRequest* pRequest)
 {
@@ -75,12 +78,16 @@ int HostQueryTagBase(EISTagBaseQuery* pQuery)
     return g_hostCallbacks.QueryTagBase(pQuery);
 }
 
+// A call on the registry for one instance key.
+using RegistryCall = std::function<void(CommonUtils&, unsigned long)>;
+using NamedCalls = std::vector<std::pair<std::string, RegistryCall>>;
+
 struct SweepStep {
     // Runs outside the refusals, on the key the step gets (the utility is made
     // and initialised there for a command).
-    std::function<void(CommonUtils&, unsigned long)> prepare;
+    RegistryCall prepare;
     // The call swept.
-    std::function<void(CommonUtils&, unsigned long)> call;
+    RegistryCall call;
     // Whether one call runs first without refusals: the stand-in registers a
     // vendor tag pair on its first lookup, an allocation of the host's own.
     bool warmUp = true;
@@ -115,7 +122,8 @@ protected:
         m_eisInit.m_lookahead = 1;
         m_eisInit.m_numOfLinkedCameras = 2;
         m_eisInit.cameraInfo[0].pSensorName = kSensorName;
-        EISSensorAttrInfo attr[10] = {};
+        // Camera 0 is the main camera.
+        EISSensorAttrInfo attr[kEISSensorAttrInfoCount] = {};
         attr[0].valid = 1;
         host_standin::MetadataStore::Instance().SetVendor(host_standin::Scope::Request,
                                                           "com.quorvia.device.capabilities", "sensorAttrInfo", attr,
@@ -130,6 +138,7 @@ protected:
     {
         __android_log_set_logger(&__android_log_stderr_logger);
         host_standin::MetadataStore::Instance().Clear();
+        host_standin::EisConfig::Reset();
     }
 
     // Sweeps one step: each N on a key of its own, removed again afterwards.
@@ -182,8 +191,7 @@ protected:
 
     // Sweeps the creation and initialisation of a utility, then each command on
     // an initialised one.
-    void SweepUtility(const std::string& name, int type, void* initParams,
-                      const std::vector<std::pair<std::string, std::function<void(CommonUtils&, unsigned long)>>>& commands)
+    void SweepUtility(const std::string& name, int type, void* initParams, const NamedCalls& commands)
     {
         Sweep(name + " Initialize", type,
               {nullptr, [type, initParams](CommonUtils& registry, unsigned long key) {
@@ -213,7 +221,7 @@ struct JpegValues {
     GpsCoordinateSetters setters;
 };
 
-std::function<void(CommonUtils&, unsigned long)> JpegCommand(int cmd)
+RegistryCall JpegCommand(int cmd)
 {
     return [cmd](CommonUtils& registry, unsigned long key) {
         JpegValues values;
@@ -226,7 +234,7 @@ std::function<void(CommonUtils&, unsigned long)> JpegCommand(int cmd)
 }
 
 template <typename Pack>
-std::function<void(CommonUtils&, unsigned long)> FaceCommand(int cmd, Pack pack)
+RegistryCall FaceCommand(int cmd, Pack pack)
 {
     return [cmd, pack](CommonUtils& registry, unsigned long key) {
         Pack copy = pack;
@@ -237,7 +245,7 @@ std::function<void(CommonUtils&, unsigned long)> FaceCommand(int cmd, Pack pack)
 
 TEST_F(AllocationSweep, JpegInitializationAndCommands)
 {
-    std::vector<std::pair<std::string, std::function<void(CommonUtils&, unsigned long)>>> commands;
+    NamedCalls commands;
     for (int cmd = JPEGUtils::CMD_UPDATE_JPEG_EXIF_DATA; cmd <= JPEGUtils::CMD_UPDATE_EXPOSURE_TIME; ++cmd) {
         commands.emplace_back("command " + std::to_string(cmd), JpegCommand(cmd));
     }
@@ -268,7 +276,8 @@ TEST_F(AllocationSweep, FaceInitializationCommandsAndQueries)
                  {{"unstabilised faces", FaceCommand(FDUtils::CMD_UPDATE_UNSTABILIZATION_ROI, faces)},
                   {"reference frame", FaceCommand(FDUtils::CMD_UPDATE_REFERENCE_FRAME_ROI, frame)},
                   {"stabilised rectangle",
-                   FaceCommand(FDUtils::CMD_UPDATE_STABILIZATION_ROI, FDRectanglePack{{0, 0, 1920, 1080}, kParamTypeInput})},
+                   FaceCommand(FDUtils::CMD_UPDATE_STABILIZATION_ROI,
+                               FDRectanglePack{{0, 0, 1920, 1080}, kParamTypeInput})},
                   {"smoothing, new face",
                    FaceCommand(FDUtils::CMD_UPDATE_SMOOTH_FACE_ROI,
                                FDSmoothFacePack{{100, 100, 50, 50, 1, 1}, kParamTypeInput})},
@@ -284,7 +293,8 @@ TEST_F(AllocationSweep, FaceInitializationCommandsAndQueries)
                registry.Initialize(&m_faceFuncs, UTILS_TYPE_FD, key);
                withHistory(registry, key);
            },
-           FaceCommand(FDUtils::CMD_UPDATE_SMOOTH_FACE_ROI, FDSmoothFacePack{{110, 100, 50, 50, 2, 1}, kParamTypeInput})});
+           FaceCommand(FDUtils::CMD_UPDATE_SMOOTH_FACE_ROI,
+                       FDSmoothFacePack{{110, 100, 50, 50, 2, 1}, kParamTypeInput})});
 }
 
 TEST_F(AllocationSweep, EisInitializationAndCommands)
@@ -352,16 +362,7 @@ TEST_F(AllocationSweep, IfeStageRecordCommandBuildsTheRelation)
         auto ispData = host_standin::MakeIspRequestData();
         // The record is built before the sweep: its callables are the host's.
         SFEOverrideParams params{HostSide(host_standin::MakeGetDataList()),
-                                 [&stage](uint32_t*, void** ppData, uint64_t*, uint32_t, uint32_t, int32_t, int32_t,
-                                          uint32_t) {
-                                     ppData[0] = &stage;
-                                     return 0;
-                                 },
-                                 ispData.get(),
-                                 0,
-                                 2,
-                                 0,
-                                 kStageTag};
+                                 host_standin::MakeStageRecordReader(&stage), ispData.get(), 0, 2, 0, kStageTag};
         Sweep("HWLIFEUtils stage record", UTILS_TYPE_HWL_IFE,
               {nullptr, [&params](CommonUtils& registry, unsigned long key) {
                    registry.Execute(&params, UTILS_TYPE_HWL_IFE, HWLIFEUtils::CMD_OVERRIDE_SFE_DATA, key);

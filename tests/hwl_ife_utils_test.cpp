@@ -506,17 +506,8 @@ TEST(HWLIFEUtilsSfeWithoutRelation, NoRelationSkipsTheSecondReadAndStillSelects)
         host_standin::SfeStageRecord stage{};
         stage.cap = 0x40;
         stage.frameType = 2;
-        SFEOverrideParams params{host_standin::MakeGetDataList(),
-                                 [&stage](uint32_t*, void** ppData, uint64_t*, uint32_t, uint32_t, int32_t, int32_t,
-                                          uint32_t) {
-                                     ppData[0] = &stage;
-                                     return 0;
-                                 },
-                                 ispData.get(),
-                                 0,
-                                 2,
-                                 0,
-                                 kStageTag};
+        SFEOverrideParams params{host_standin::MakeGetDataList(), host_standin::MakeStageRecordReader(&stage),
+                                 ispData.get(), 0, 2, 0, kStageTag};
         const uint64_t readsBefore = host_standin::DataListCallStats().getCalls;
         size_t refused = 0;
         {
