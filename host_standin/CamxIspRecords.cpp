@@ -7,6 +7,14 @@ std::unique_ptr<IspRequestData> MakeIspRequestData()
     return std::make_unique<IspRequestData>();
 }
 
+QxNimb::Platform::Utils::GetPipelineDataListFunc MakeStageRecordReader(SfeStageRecord* pStage)
+{
+    return [pStage](uint32_t*, void** ppData, uint64_t*, uint32_t, uint32_t, int32_t, int32_t, uint32_t) {
+        ppData[0] = pStage;
+        return 0;
+    };
+}
+
 IspInputRecords MakeIspInputRecords()
 {
     IspInputRecords records{std::make_unique<CamX::ISPInputData>(), std::make_unique<IspCropState>(),

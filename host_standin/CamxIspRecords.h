@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "platform_adapter/utils/host/CamxIspTypes.h"
+#include "platform_adapter/utils/ife/HWLIFEParams.h"
 
 namespace host_standin {
 
@@ -93,6 +94,9 @@ struct SfeStageRecord {
 };
 static_assert(offsetof(SfeStageRecord, cap) == 64, "host layout");
 static_assert(offsetof(SfeStageRecord, frameType) == 508, "host layout");
+
+// A getPipelineDataList that answers every read with `pStage` in the first slot.
+QxNimb::Platform::Utils::GetPipelineDataListFunc MakeStageRecordReader(SfeStageRecord* pStage);
 
 // Zero-filled records on the heap (the large ones do not fit a test's stack).
 std::unique_ptr<IspRequestData> MakeIspRequestData();

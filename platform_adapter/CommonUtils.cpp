@@ -6,6 +6,7 @@
 
 #include "platform_adapter/detail/Log.h"
 #include "platform_adapter/utils/UtilsBaseFactory.h"
+#include "platform_adapter/utils/detail/FactoryTypes.h"
 
 // libcutils declares these only inside its inline trace helpers.
 extern "C" void atrace_begin_body(const char* name);
@@ -39,17 +40,27 @@ void TraceEnd()
 
 CommonUtils::CommonUtils() = default;
 
-// Members are destroyed in reverse order: the mutex, m_typeUtilsMap, m_instUtilsMap.
+// The process-wide registry is never destroyed; the destructor serves only the
+// exported virtual table.
 CommonUtils::~CommonUtils() = default;
 
 CommonUtils* CommonUtils::GetInstance()
 {
-    static CommonUtils instance;
-    return &instance;
+    // Built in static storage and never destroyed, like the adapter: host
+    // threads still running while the process exits find it intact. Building it
+    // allocates nothing (empty hash maps take no memory).
+    alignas(CommonUtils) static unsigned char storage[sizeof(CommonUtils)];
+    static CommonUtils* const instance = new (storage) CommonUtils();
+    return instance;
 }
 
+// In both lookups `created` is declared before the lock, so a utility that could
+// not be stored is destroyed after the lock is released. A type code the factory
+// rejects is remembered as an empty entry; a creation that failed for want of
+// memory leaves no entry, so the next call for the key creates and stores it.
 std::shared_ptr<UtilsBase> CommonUtils::GetIUtils(int type, unsigned long inst)
 {
+    std::shared_ptr<UtilsBase> created;
     std::lock_guard<std::mutex> lock(m_utilsMutex);
     try {
         InstanceMap& instances = m_instUtilsMap[type];
@@ -57,9 +68,11 @@ std::shared_ptr<UtilsBase> CommonUtils::GetIUtils(int type, unsigned long inst)
         if (found != instances.end() && found->second != nullptr) {
             return found->second;
         }
-        std::shared_ptr<UtilsBase> created = UtilsBaseFactory::CreateUtils(type);
-        // An existing (empty) entry keeps its value; a new key stores the result.
-        instances.emplace(inst, created);
+        created = UtilsBaseFactory::CreateUtils(type);
+        if (created != nullptr || !detail::IsFactoryType(type)) {
+            // A rejected code's existing empty entry keeps its value.
+            instances.emplace(inst, created);
+        }
         return created;
     } catch (const std::bad_alloc&) {
         PA_LOGE(kTag, "GetIUtils", "%s<%d>: out of memory, type %d, inst %p", type,
@@ -70,16 +83,21 @@ std::shared_ptr<UtilsBase> CommonUtils::GetIUtils(int type, unsigned long inst)
 
 std::shared_ptr<UtilsBase> CommonUtils::GetIUtils(int type)
 {
+    std::shared_ptr<UtilsBase> created;
     std::lock_guard<std::mutex> lock(m_utilsMutex);
     auto found = m_typeUtilsMap.find(type);
     if (found != m_typeUtilsMap.end()) {
         return found->second;
     }
-    std::shared_ptr<UtilsBase> created = UtilsBaseFactory::CreateUtils(type);
+    created = UtilsBaseFactory::CreateUtils(type);
+    if (created == nullptr && detail::IsFactoryType(type)) {
+        return nullptr;
+    }
     try {
         m_typeUtilsMap.emplace(type, created);
     } catch (const std::bad_alloc&) {
         PA_LOGE(kTag, "GetIUtils", "%s<%d>: out of memory, type %d", type);
+        return nullptr;
     }
     return created;
 }
@@ -162,14 +180,17 @@ std::shared_ptr<UtilsBase> CommonUtils::CreateIUtils(int type)
 
 void CommonUtils::UnInitialize(int type, unsigned long inst)
 {
+    // The entry leaves the map under the lock; the node, and with it the
+    // registry's reference, is released after the lock, so a utility whose
+    // destruction calls the registry (a host callable's captured state) finds it
+    // unlocked.
+    InstanceMap::node_type removed;
     std::lock_guard<std::mutex> lock(m_utilsMutex);
     auto instances = m_instUtilsMap.find(type);
     if (instances == m_instUtilsMap.end()) {
         return;
     }
-    // Erasing releases the registry's reference; the utility is destroyed here
-    // when no caller still holds it.
-    instances->second.erase(inst);
+    removed = instances->second.extract(inst);
 }
 
 }  // namespace QxNimb::Platform::Utils

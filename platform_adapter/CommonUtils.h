@@ -4,7 +4,7 @@
 // Each forwarded call takes its own shared reference under the lock, releases the
 // lock and then calls the utility, so a utility removed by UnInitialize while in
 // use lives until that use ends. The lock is held for lookups, creation and
-// removal only, never while a utility works.
+// the map change of a removal only, never while a utility works or is destroyed.
 #ifndef PLATFORM_ADAPTER_COMMONUTILS_H
 #define PLATFORM_ADAPTER_COMMONUTILS_H
 
@@ -21,8 +21,8 @@ namespace QxNimb::Platform::Utils {
 
 class PA_EXPORT CommonUtils {
 public:
-    // The process-wide registry, created on the first call and destroyed at exit
-    // or unload.
+    // The process-wide registry, created on the first call and never destroyed,
+    // so host threads still running at exit find it intact.
     static CommonUtils* GetInstance();
 
     virtual ~CommonUtils();

@@ -1,5 +1,7 @@
 #include "platform_adapter/PlatformAdapter.h"
 
+#include <new>
+
 namespace QxNimb::Platform {
 
 PlatformAdapter::PlatformAdapter() = default;
@@ -8,8 +10,11 @@ PlatformAdapter::~PlatformAdapter() = default;
 
 PlatformAdapter* PlatformAdapter::GetInstance()
 {
-    // Never destroyed: the host may still hold the adapter while the process exits.
-    static PlatformAdapter* const instance = new PlatformAdapter();
+    // Built in static storage, so the first call allocates nothing and cannot
+    // fail, and never destroyed: host threads may still call it while the
+    // process exits.
+    alignas(PlatformAdapter) static unsigned char storage[sizeof(PlatformAdapter)];
+    static PlatformAdapter* const instance = new (storage) PlatformAdapter();
     return instance;
 }
 

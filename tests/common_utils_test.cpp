@@ -8,6 +8,7 @@
 #include "platform_adapter/PlatformAdapter.h"
 #include "platform_adapter/utils/image_buffer/ImageBufferUtils.h"
 #include "tests/support/AllocationCounter.h"
+#include "tests/support/FreshProcess.h"
 #include "tests/support/TraceCapture.h"
 
 namespace {
@@ -243,26 +244,52 @@ TEST_F(CommonUtilsTest, PerTypeExecuteIsNotTraced)
 namespace {
 
 // The registry's own allocations (map nodes, the utility object) may fail; the
-// host then gets no utility, never an exception.
-TEST(CommonUtilsAllocationFailure, LookupOrCreateReportsAndReturnsEmpty)
+// host then gets no utility, never an exception, and no entry is left behind:
+// the next call for the key creates the utility and stores it. Refusing only
+// the Nth allocation lets the ones after it succeed, as they may under memory
+// pressure, so a failed creation followed by a successful map insertion shows.
+TEST(CommonUtilsAllocationFailure, RefusedCreationLeavesNoEntryForTheKey)
 {
     CommonUtils& registry = *CommonUtils::GetInstance();
-    for (size_t successes : {0u, 1u, 2u}) {
-        SCOPED_TRACE(successes);
-        const unsigned long key = 0x900 + successes;
-        std::shared_ptr<QxNimb::Platform::Utils::UtilsBase> utils;
-        size_t refused = 0;
-        {
-            test_support::AllocationFailure failure(successes);
-            utils = registry.GetIUtils(UTILS_TYPE_IMAGE_BUFFER, key);
-            refused = failure.Refused();
+    for (size_t refusals : {size_t{1}, test_support::AllocationFailure::kEveryCall}) {
+        for (size_t successes : {0u, 1u, 2u}) {
+            SCOPED_TRACE(testing::Message() << "successes " << successes << ", refusals " << refusals);
+            const unsigned long key = 0x900 + successes + (refusals == 1 ? 0 : 0x10);
+            std::shared_ptr<QxNimb::Platform::Utils::UtilsBase> utils;
+            size_t refused = 0;
+            {
+                test_support::AllocationFailure failure(successes, refusals);
+                utils = registry.GetIUtils(UTILS_TYPE_IMAGE_BUFFER, key);
+                refused = failure.Refused();
+            }
+            if (refused == 0) {
+                continue;
+            }
+            EXPECT_EQ(utils, nullptr);
+            auto created = registry.GetIUtils(UTILS_TYPE_IMAGE_BUFFER, key);
+            ASSERT_NE(created, nullptr);
+            EXPECT_EQ(registry.GetIUtils(UTILS_TYPE_IMAGE_BUFFER, key), created) << "the new utility was not stored";
         }
-        ASSERT_NE(refused, 0u);
-        EXPECT_EQ(utils, nullptr);
-
-        registry.UnInitialize(UTILS_TYPE_IMAGE_BUFFER, key);
-        EXPECT_NE(registry.GetIUtils(UTILS_TYPE_IMAGE_BUFFER, key), nullptr) << "the registry stays usable";
     }
+}
+
+// The per-type form likewise; per-type entries live for the process, so this
+// runs where no per-type utility exists yet.
+TEST(CommonUtilsAllocationFailure, RefusedCreationLeavesNoEntryForTheType)
+{
+    test_support::RunInFreshProcess([] {
+        CommonUtils& registry = *CommonUtils::GetInstance();
+        std::shared_ptr<QxNimb::Platform::Utils::UtilsBase> utils;
+        {
+            test_support::AllocationFailure failure(0, 1);
+            utils = registry.GetIUtils(UTILS_TYPE_IMAGE_BUFFER);
+            EXPECT_EQ(failure.Refused(), 1u);
+        }
+        EXPECT_EQ(utils, nullptr);
+        auto created = registry.GetIUtils(UTILS_TYPE_IMAGE_BUFFER);
+        ASSERT_NE(created, nullptr);
+        EXPECT_EQ(registry.GetIUtils(UTILS_TYPE_IMAGE_BUFFER), created) << "the new utility was not stored";
+    });
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "platform_adapter/utils/UtilsBaseFactory.h"
 #include "platform_adapter/utils/face/FDUtils.h"
 #include "tests/support/FaceUtilsFixture.h"
+#include "tests/support/FreshProcess.h"
 
 namespace {
 
@@ -550,13 +551,15 @@ TEST_F(FDUtilsQueries, EntryTableIsRefilledWithTheLookup)
 
 TEST_F(FDUtilsQueries, FailedLookupOfACachedTagIsNotKept)
 {
-    using host_standin::FaceTags::kCaptureSection;
-    using host_standin::FaceTags::kSceneMode;
-    FaceHost::SetSceneMode(50);
-    host_standin::VendorTagRegistry::Instance().SetLookupFails(kCaptureSection, kSceneMode, true);
-    EXPECT_EQ(m_utils->GetCameraSceneMode(), -1);
-    host_standin::VendorTagRegistry::Instance().SetLookupFails(kCaptureSection, kSceneMode, false);
-    EXPECT_EQ(m_utils->GetCameraSceneMode(), 50);
+    test_support::RunInFreshProcess([&] {
+        using host_standin::FaceTags::kCaptureSection;
+        using host_standin::FaceTags::kSceneMode;
+        FaceHost::SetSceneMode(50);
+        host_standin::VendorTagRegistry::Instance().SetLookupFails(kCaptureSection, kSceneMode, true);
+        EXPECT_EQ(m_utils->GetCameraSceneMode(), -1);
+        host_standin::VendorTagRegistry::Instance().SetLookupFails(kCaptureSection, kSceneMode, false);
+        EXPECT_EQ(m_utils->GetCameraSceneMode(), 50);
+    });
 }
 
 // Without the host record, or without the entry-table filler before a tag id is
@@ -564,49 +567,51 @@ TEST_F(FDUtilsQueries, FailedLookupOfACachedTagIsNotKept)
 // through an empty callable.
 TEST(FDUtilsWithoutHost, EveryTagCountsAsAbsent)
 {
-    FaceHost::SetSceneMode(50);
-    FaceHost::SetCameraFlag(1);
-    FaceHost::SetZoomRatio(2.0f);
-    FaceHost::SetEISOffset(1.0, 2.0, 3.0, 4.0);
-    FDRegisteredFuncs empty;
-    FaceHost host;
-    struct Row {
-        const char* name;
-        FDRegisteredFuncs* funcs;
-        bool filler;
-    };
-    // The filler row runs first: once resolved, a cached tag id needs no lookup.
-    const Row rows[] = {{"NoFiller", host.Funcs(), false}, {"NoRecord", nullptr, true}, {"EmptyCallables", &empty, true}};
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        host_standin::Proxy::SetCustomEntryFiller(row.filler);
-        auto utils = FDUtils::Create();
-        utils->InitializeCmd(row.funcs);
-        EXPECT_FALSE(utils->IsTaviqCamera());
-        EXPECT_FALSE(utils->IsSceneNeedAdjustFaceROI());
-        EXPECT_FALSE(utils->IsQxSEFaceAlgoSupport());
-        EXPECT_EQ(utils->GetCameraVideoModeFps(), 30);
-        float x = 0;
-        float y = 0;
-        unsigned int w = 0;
-        unsigned int h = 0;
-        EXPECT_EQ(utils->GetEISOffsetInfo(&x, &y, &w, &h), 1);
-        if (row.funcs != host.Funcs()) {
-            EXPECT_EQ(utils->GetCurrentZoomRatio(), 1.0f);
+    test_support::RunInFreshProcess([&] {
+        FaceHost::SetSceneMode(50);
+        FaceHost::SetCameraFlag(1);
+        FaceHost::SetZoomRatio(2.0f);
+        FaceHost::SetEISOffset(1.0, 2.0, 3.0, 4.0);
+        FDRegisteredFuncs empty;
+        FaceHost host;
+        struct Row {
+            const char* name;
+            FDRegisteredFuncs* funcs;
+            bool filler;
+        };
+        // The filler row runs first: once resolved, a cached tag id needs no lookup.
+        const Row rows[] = {{"NoFiller", host.Funcs(), false}, {"NoRecord", nullptr, true}, {"EmptyCallables", &empty, true}};
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.name);
+            host_standin::Proxy::SetCustomEntryFiller(row.filler);
+            auto utils = FDUtils::Create();
+            utils->InitializeCmd(row.funcs);
+            EXPECT_FALSE(utils->IsTaviqCamera());
+            EXPECT_FALSE(utils->IsSceneNeedAdjustFaceROI());
+            EXPECT_FALSE(utils->IsQxSEFaceAlgoSupport());
+            EXPECT_EQ(utils->GetCameraVideoModeFps(), 30);
+            float x = 0;
+            float y = 0;
+            unsigned int w = 0;
+            unsigned int h = 0;
+            EXPECT_EQ(utils->GetEISOffsetInfo(&x, &y, &w, &h), 1);
+            if (row.funcs != host.Funcs()) {
+                EXPECT_EQ(utils->GetCurrentZoomRatio(), 1.0f);
+            }
+            float zoom = 2.0f;
+            utils->UpdateZoomRatio(zoom);
+            EXPECT_EQ(zoom, 2.0f);
+            int orientation = 90;
+            EXPECT_NE(utils->WriteDeviceOrientation(&orientation), 0);
+            EXPECT_EQ(FaceHost::DeviceOrientation(), -1);
+            FDSmoothFacePack face{{1, 2, 3, 4, 1, 1}, kParamTypeInput};
+            void* out = nullptr;
+            utils->ExecuteCmd(&face, out, FDUtils::CMD_UPDATE_SMOOTH_FACE_ROI);
+            EXPECT_NE(out, nullptr);
         }
-        float zoom = 2.0f;
-        utils->UpdateZoomRatio(zoom);
-        EXPECT_EQ(zoom, 2.0f);
-        int orientation = 90;
-        EXPECT_NE(utils->WriteDeviceOrientation(&orientation), 0);
-        EXPECT_EQ(FaceHost::DeviceOrientation(), -1);
-        FDSmoothFacePack face{{1, 2, 3, 4, 1, 1}, kParamTypeInput};
-        void* out = nullptr;
-        utils->ExecuteCmd(&face, out, FDUtils::CMD_UPDATE_SMOOTH_FACE_ROI);
-        EXPECT_NE(out, nullptr);
-    }
-    host_standin::Proxy::SetCustomEntryFiller(true);
-    host_standin::MetadataStore::Instance().Clear();
+        host_standin::Proxy::SetCustomEntryFiller(true);
+        host_standin::MetadataStore::Instance().Clear();
+    });
 }
 
 // Objects on several threads refill the shared entry table and look tags up at

@@ -20,6 +20,7 @@
 #include "platform_adapter/utils/ife/HWLIFEUtils.h"
 #include "tag_relation/TagMapRelation.h"
 #include "tests/support/AllocationCounter.h"
+#include "tests/support/FreshProcess.h"
 
 namespace {
 
@@ -498,35 +499,28 @@ TEST_F(HWLIFEUtilsSfe, StageOneSwitchesPreviewOnlyForSecondValues31And28)
 
 TEST(HWLIFEUtilsSfeWithoutRelation, NoRelationSkipsTheSecondReadAndStillSelects)
 {
-    auto utils = HWLIFEUtils::Create();
-    auto ispData = host_standin::MakeIspRequestData();
-    ispData->exposureCount2 = 2;
-    host_standin::SfeStageRecord stage{};
-    stage.cap = 0x40;
-    stage.frameType = 2;
-    SFEOverrideParams params{host_standin::MakeGetDataList(),
-                             [&stage](uint32_t*, void** ppData, uint64_t*, uint32_t, uint32_t, int32_t, int32_t,
-                                      uint32_t) {
-                                 ppData[0] = &stage;
-                                 return 0;
-                             },
-                             ispData.get(),
-                             0,
-                             2,
-                             0,
-                             kStageTag};
-    const uint64_t readsBefore = host_standin::DataListCallStats().getCalls;
-    size_t refused = 0;
-    {
-        // The relation's first creation is the command's only allocation.
-        test_support::AllocationFailure failure;
-        utils->OverrideSFEData(&params);
-        refused = failure.Refused();
-    }
-    EXPECT_NE(refused, 0u);
-    EXPECT_EQ(host_standin::DataListCallStats().getCalls, readsBefore);
-    EXPECT_EQ(ispData->previewMUXSelect, 3u);
-    EXPECT_EQ(ispData->snapshotMUXSelect, 3u);
+    test_support::RunInFreshProcess([&] {
+        auto utils = HWLIFEUtils::Create();
+        auto ispData = host_standin::MakeIspRequestData();
+        ispData->exposureCount2 = 2;
+        host_standin::SfeStageRecord stage{};
+        stage.cap = 0x40;
+        stage.frameType = 2;
+        SFEOverrideParams params{host_standin::MakeGetDataList(), host_standin::MakeStageRecordReader(&stage),
+                                 ispData.get(), 0, 2, 0, kStageTag};
+        const uint64_t readsBefore = host_standin::DataListCallStats().getCalls;
+        size_t refused = 0;
+        {
+            // The relation's first creation is the command's only allocation.
+            test_support::AllocationFailure failure;
+            utils->OverrideSFEData(&params);
+            refused = failure.Refused();
+        }
+        EXPECT_NE(refused, 0u);
+        EXPECT_EQ(host_standin::DataListCallStats().getCalls, readsBefore);
+        EXPECT_EQ(ispData->previewMUXSelect, 3u);
+        EXPECT_EQ(ispData->snapshotMUXSelect, 3u);
+    });
 }
 
 TEST_F(HWLIFEUtilsSfe, FirstCallFixesTheStageTag)

@@ -9,6 +9,7 @@
 #include "host_standin/CamxLog.h"
 #include "platform_adapter/utils/JPEG/HostExifParams.h"
 #include "platform_adapter/utils/JPEG/JPEGMetadataRecords.h"
+#include "tests/support/FreshProcess.h"
 #include "tests/support/JpegSession.h"
 
 namespace {
@@ -139,20 +140,24 @@ TEST_F(JpegApertureTest, IndexesTheSeventeenEntryTable)
 
 TEST_F(JpegApertureTest, IndexesTheTwentyThreeEntryTable)
 {
-    SetCapability(true);
-    EXPECT_FLOAT_EQ(Run(Index(false, 0)), 3.2f);
-    EXPECT_FLOAT_EQ(Run(Index(true, -3)), 1.2f);
-    EXPECT_FLOAT_EQ(Run(Index(true, 21)), 14.0f);
-    EXPECT_FLOAT_EQ(Run(Index(true, 40)), 16.0f);
+    test_support::RunInFreshProcess([&] {
+        SetCapability(true);
+        EXPECT_FLOAT_EQ(Run(Index(false, 0)), 3.2f);
+        EXPECT_FLOAT_EQ(Run(Index(true, -3)), 1.2f);
+        EXPECT_FLOAT_EQ(Run(Index(true, 21)), 14.0f);
+        EXPECT_FLOAT_EQ(Run(Index(true, 40)), 16.0f);
+    });
 }
 
 TEST_F(JpegApertureTest, AnIndexBeyondTheTableInUseIsClampedToItsLastEntry)
 {
-    SetCapability(true);
-    EXPECT_FLOAT_EQ(Run(Index(true, 22)), 16.0f);  // fixes the highest index at 22
-    SetCapability(false);
-    EXPECT_FLOAT_EQ(Run(Index(true, 20)), 16.0f);
-    EXPECT_FLOAT_EQ(Run(Index(true, 14)), 11.0f);
+    test_support::RunInFreshProcess([&] {
+        SetCapability(true);
+        EXPECT_FLOAT_EQ(Run(Index(true, 22)), 16.0f);  // fixes the highest index at 22
+        SetCapability(false);
+        EXPECT_FLOAT_EQ(Run(Index(true, 20)), 16.0f);
+        EXPECT_FLOAT_EQ(Run(Index(true, 14)), 11.0f);
+    });
 }
 
 TEST_F(JpegApertureTest, HaecTakesTheAecApertureUnlessTheSceneSelectsAStep)

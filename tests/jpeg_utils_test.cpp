@@ -15,6 +15,7 @@
 #include "platform_adapter/PlatformAdapter.h"
 #include "platform_adapter/utils/JPEG/HostExifParams.h"
 #include "platform_adapter/utils/JPEG/JPEGParams.h"
+#include "tests/support/FreshProcess.h"
 #include "tests/support/JpegSession.h"
 
 namespace {
@@ -326,24 +327,26 @@ TEST_F(JpegReaderTest, PresentTagsAreReturnedAndLoggedAbsentOnesGiveTheDefaultSi
 
 TEST_F(JpegReaderTest, TheFirstCallFixesTheIdForTheProcess)
 {
-    Initialize();
-    JPEGUtils& utils = *Utils();
-    auto& registry = host_standin::VendorTagRegistry::Instance();
-    SetTag<int32_t>("cameraSceneMode", 5);
-    SetTag<uint8_t>("zrCamera2Flag", 1);
+    test_support::RunInFreshProcess([&] {
+        Initialize();
+        JPEGUtils& utils = *Utils();
+        auto& registry = host_standin::VendorTagRegistry::Instance();
+        SetTag<int32_t>("cameraSceneMode", 5);
+        SetTag<uint8_t>("zrCamera2Flag", 1);
 
-    // The scene mode's first lookup succeeds: later failing lookups keep the id.
-    EXPECT_EQ(utils.GetCameraSceneMode(), 5);
-    registry.SetLookupFails(kCaptureSection, "cameraSceneMode", true);
-    const uint64_t lookups = registry.LookupCount();
-    EXPECT_EQ(utils.GetCameraSceneMode(), 5);
-    EXPECT_EQ(registry.LookupCount(), lookups + 1);  // looked up all the same
+        // The scene mode's first lookup succeeds: later failing lookups keep the id.
+        EXPECT_EQ(utils.GetCameraSceneMode(), 5);
+        registry.SetLookupFails(kCaptureSection, "cameraSceneMode", true);
+        const uint64_t lookups = registry.LookupCount();
+        EXPECT_EQ(utils.GetCameraSceneMode(), 5);
+        EXPECT_EQ(registry.LookupCount(), lookups + 1);  // looked up all the same
 
-    // The flag's first lookup fails (id 0): later good lookups keep that id.
-    registry.SetLookupFails(kCaptureSection, "zrCamera2Flag", true);
-    EXPECT_FALSE(utils.GetTaviqCameraFlag());
-    registry.SetLookupFails(kCaptureSection, "zrCamera2Flag", false);
-    EXPECT_FALSE(utils.GetTaviqCameraFlag());
+        // The flag's first lookup fails (id 0): later good lookups keep that id.
+        registry.SetLookupFails(kCaptureSection, "zrCamera2Flag", true);
+        EXPECT_FALSE(utils.GetTaviqCameraFlag());
+        registry.SetLookupFails(kCaptureSection, "zrCamera2Flag", false);
+        EXPECT_FALSE(utils.GetTaviqCameraFlag());
+    });
 }
 
 TEST_F(JpegReaderTest, ConcurrentFirstCallsOnTwoObjectsAgreeOnOneId)

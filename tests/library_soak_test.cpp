@@ -1,7 +1,9 @@
 // A soak of the whole library: worker threads drive their own camera instances
 // through every utility's per-frame commands while another thread keeps opening
 // and closing further instances. Run under ThreadSanitizer and AddressSanitizer
-// it shows that separate camera instances share nothing unsafely.
+// it shows that separate camera instances share nothing unsafely. DEBUG lines are
+// let through, so the face managers of every camera write their null-tag lines
+// at the same time.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -10,6 +12,7 @@
 
 #include "host_standin/ExifRecorder.h"
 #include "host_standin/FaceHost.h"
+#include "host_standin/LogCapture.h"
 #include "host_standin/MetadataStore.h"
 #include "host_standin/NodeCallbacks.h"
 #include "platform_adapter/CommonUtils.h"
@@ -150,6 +153,7 @@ void RunIfeAndBufferFrame(CommonUtils& registry, unsigned long key)
 TEST(LibrarySoak, CamerasRunSideBySideWhileOthersOpenAndClose)
 {
     SetSharedMetadata();
+    host_standin::LogCapture log;
     CommonUtils& registry = *CommonUtils::GetInstance();
     EISInitParams eisInit{};
     eisInit.nodeCallbacks = host_standin::NodeCallbacks::Table();
@@ -194,6 +198,12 @@ TEST(LibrarySoak, CamerasRunSideBySideWhileOthersOpenAndClose)
         thread.join();
     }
     EXPECT_EQ(framesDone.load(), kWorkers * kFrames);
+    // Each smoothing call logs at least one line with a null tag.
+    size_t nullTagLines = 0;
+    for (const host_standin::LogLine& line : log.Lines()) {
+        nullTagLines += line.tag == host_standin::LogCapture::NullTag() ? 1 : 0;
+    }
+    EXPECT_GE(nullTagLines, static_cast<size_t>(kWorkers * kFrames));
 }
 
 }  // namespace

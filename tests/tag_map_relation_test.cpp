@@ -13,8 +13,8 @@
 #include "host_standin/LogCapture.h"
 #include "host_standin/VendorTagRegistry.h"
 #include "tag_relation/TagMapRelation.h"
-#include "tag_relation/detail/InnerEnumTables.h"
 #include "tests/support/AllocationCounter.h"
+#include "tests/support/FreshProcess.h"
 
 namespace {
 
@@ -60,31 +60,125 @@ TEST(TagMapRelationTables, FixedIdsConvertThroughTheConstantTables)
     }
 }
 
-// Every row maps as written, onto consecutive ids, and nothing outside the rows
-// is filled.
+// The conversion tables as the platform's metadata numbering gives them, written
+// here independently of the library's rows: inner ids first..last map in order
+// onto out ids first..last; every other inner id of a table converts to 0.
+struct ExpectedSpan {
+    uint32_t firstInner;
+    uint32_t lastInner;
+    uint32_t firstOut;
+    uint32_t lastOut;
+};
+
+constexpr ExpectedSpan kExpectedLowSpans[] = {
+    {0x0, 0x0, 0x4, 0x4},
+    {0x1, 0xC, 0x10012, 0x1001D},
+    {0xD, 0x11, 0x10023, 0x10027},
+    {0x12, 0x12, 0x30002, 0x30002},
+    {0x13, 0x14, 0x40003, 0x40004},
+    {0x15, 0x16, 0x50000, 0x50001},
+    {0x17, 0x17, 0x60001, 0x60001},
+    {0x18, 0x18, 0x70003, 0x70003},
+    {0x19, 0x1A, 0x70007, 0x70008},
+    {0x1B, 0x1B, 0x80000, 0x80000},
+    {0x1C, 0x1C, 0x80005, 0x80005},
+    {0x1D, 0x1D, 0x8000C, 0x8000C},
+    {0x1E, 0x25, 0x90000, 0x90007},
+    {0x26, 0x27, 0x80006, 0x80007},
+    {0x28, 0x29, 0x8000A, 0x8000B},
+    {0x2A, 0x2A, 0x8000D, 0x8000D},
+    {0x2B, 0x2B, 0xA0002, 0xA0002},
+    {0x2C, 0x2F, 0xB0000, 0xB0003},
+    {0x30, 0x32, 0xC0006, 0xC0008},
+    {0x33, 0x3B, 0xC000A, 0xC0012},
+    {0x3C, 0x4A, 0xD0001, 0xD000F},
+    {0x4B, 0x57, 0xE0003, 0xE000F},
+    {0x58, 0x58, 0xE0019, 0xE0019},
+    {0x59, 0x59, 0xE001B, 0xE001B},
+    {0x5A, 0x5A, 0xE001E, 0xE001E},
+    {0x5B, 0x65, 0xF0000, 0xF000A},
+    {0x66, 0x66, 0x100002, 0x100002},
+    {0x67, 0x6F, 0x120000, 0x120008},
+    {0x70, 0x71, 0x130004, 0x130005},
+    {0x72, 0x72, 0x140001, 0x140001},
+    {0x73, 0x75, 0x150000, 0x150002},
+    {0x76, 0x76, 0x170001, 0x170001},
+    {0x77, 0x77, 0x180001, 0x180001},
+    {0x78, 0x80, 0x190000, 0x190008},
+    {0x81, 0x82, 0x1A0000, 0x1A0001},
+    {0x83, 0x83, 0x1B0001, 0x1B0001},
+    {0x84, 0x86, 0x1C0000, 0x1C0002},
+    {0x87, 0x88, 0x1D0000, 0x1D0001},
+    {0x89, 0x89, 0x11000A, 0x11000A},
+};
+
+constexpr ExpectedSpan kExpectedHighSpans[] = {
+    {0x3000, 0x3003, 0x0, 0x3},
+    {0x3004, 0x3015, 0x10000, 0x10011},
+    {0x3016, 0x301A, 0x1001E, 0x10022},
+    {0x301B, 0x301D, 0x10028, 0x1002A},
+    {0x301E, 0x301E, 0x1002F, 0x1002F},
+    {0x301F, 0x301F, 0x20000, 0x20000},
+    {0x3020, 0x3021, 0x30000, 0x30001},
+    {0x3022, 0x3024, 0x40000, 0x40002},
+    {0x3025, 0x3025, 0x40005, 0x40005},
+    {0x3026, 0x3026, 0x60000, 0x60000},
+    {0x3027, 0x302D, 0x70000, 0x70006},
+    {0x302E, 0x302E, 0x70009, 0x70009},
+    {0x302F, 0x3033, 0x80000, 0x80004},
+    {0x3034, 0x3037, 0x80008, 0x8000B},
+    {0x3038, 0x3038, 0x8000D, 0x8000D},
+    {0x3039, 0x303A, 0x80006, 0x80007},
+    {0x303B, 0x303C, 0xA0000, 0xA0001},
+    {0x303D, 0x303D, 0xB0004, 0xB0004},
+    {0x303E, 0x3043, 0xC0000, 0xC0005},
+    {0x3044, 0x3044, 0xC0009, 0xC0009},
+    {0x3045, 0x3045, 0xD0000, 0xD0000},
+    {0x3046, 0x3048, 0xE0000, 0xE0002},
+    {0x3049, 0x3051, 0xE0010, 0xE0018},
+    {0x3052, 0x3052, 0xE001A, 0xE001A},
+    {0x3053, 0x3054, 0xE001C, 0xE001D},
+    {0x3055, 0x3056, 0x100000, 0x100001},
+    {0x3057, 0x306B, 0x110000, 0x110014},
+    {0x306C, 0x306F, 0x130000, 0x130003},
+    {0x3070, 0x3071, 0x130006, 0x130007},
+    {0x3072, 0x3072, 0x140000, 0x140000},
+    {0x3073, 0x3073, 0x160000, 0x160000},
+    {0x3074, 0x3074, 0x170000, 0x170000},
+    {0x3075, 0x3075, 0x180000, 0x180000},
+    {0x3076, 0x3076, 0x1A0002, 0x1A0002},
+    {0x3077, 0x3077, 0x1B0000, 0x1B0000},
+};
+
+constexpr uint32_t kLowTableFirst = 0x0;
+constexpr uint32_t kHighTableFirst = 0x3000;
+constexpr uint32_t kTableEntries = 4096;
+
 template <size_t N>
-void ExpectRowsExpanded(const ZrCamera::detail::InnerEnumRange (&rows)[N], uint32_t base)
+void ExpectSpansConverted(const ExpectedSpan (&spans)[N], uint32_t tableFirst)
 {
-    std::vector<bool> covered(ZrCamera::detail::kInnerEnumTableSize, false);
-    for (const auto& row : rows) {
-        for (uint32_t i = 0; i < row.count; ++i) {
-            SCOPED_TRACE(testing::Message() << std::hex << "inner id 0x" << row.firstInner + i);
-            EXPECT_EQ(Convert(row.firstInner + i), row.firstOut + i);
-            covered[row.firstInner + i - base] = true;
+    std::vector<bool> covered(kTableEntries, false);
+    for (const ExpectedSpan& span : spans) {
+        ASSERT_EQ(span.lastOut - span.firstOut, span.lastInner - span.firstInner)
+            << std::hex << "span from 0x" << span.firstInner << " is mistyped in the test";
+        for (uint32_t inner = span.firstInner; inner <= span.lastInner; ++inner) {
+            SCOPED_TRACE(testing::Message() << std::hex << "inner id 0x" << inner);
+            EXPECT_EQ(Convert(inner), span.firstOut + (inner - span.firstInner));
+            covered[inner - tableFirst] = true;
         }
     }
-    for (uint32_t index = 0; index < ZrCamera::detail::kInnerEnumTableSize; ++index) {
+    for (uint32_t index = 0; index < kTableEntries; ++index) {
         if (!covered[index]) {
-            SCOPED_TRACE(testing::Message() << std::hex << "unfilled inner id 0x" << base + index);
-            EXPECT_EQ(Convert(base + index), 0u);
+            SCOPED_TRACE(testing::Message() << std::hex << "unfilled inner id 0x" << tableFirst + index);
+            EXPECT_EQ(Convert(tableFirst + index), 0u);
         }
     }
 }
 
-TEST(TagMapRelationTables, EveryRowMapsAsWrittenAndEveryOtherEntryIsZero)
+TEST(TagMapRelationTables, EveryTableEntryConvertsAsExpectedAndEveryOtherIsZero)
 {
-    ExpectRowsExpanded(ZrCamera::detail::kInnerEnumLowRows, ZrCamera::detail::kInnerEnumLowBase);
-    ExpectRowsExpanded(ZrCamera::detail::kInnerEnumHighRows, ZrCamera::detail::kInnerEnumHighBase);
+    ExpectSpansConverted(kExpectedLowSpans, kLowTableFirst);
+    ExpectSpansConverted(kExpectedHighSpans, kHighTableFirst);
 }
 
 struct RangeCase {
@@ -126,30 +220,32 @@ TEST(TagMapRelationRanges, RangeIdsConvertFromTheLookedUpIds)
 
 TEST(TagMapRelationRanges, LogsEveryRecordInOrderBeforeItsLookup)
 {
-    LogCapture log;
-    TagMapRelation::Instance();
-    const auto lines = log.MaskedLines();
-    ASSERT_EQ(lines.size(), 27u);
-    for (const auto& line : lines) {
-        EXPECT_EQ(line.priority, ANDROID_LOG_DEBUG);
-        EXPECT_EQ(line.tag, "ChiX");
-    }
-    EXPECT_EQ(lines.front().text,
-              "MakeQcomSectionRelation<line>: sectionid:0x8,name:HAL_PRIVATE_CAPABILITIES, ss:0x1000, se:0x1056, "
-              "id:0x1000, name:HAL_PRIVATE_DEVICE_CAMERA_ID, ");
-    EXPECT_EQ(lines.back().text,
-              "MakeQcomSectionRelation<line>: sectionid:0xc005,name:com.quorvia.capture.metadata, ss:0xc0050000, "
-              "se:0xc0050001, id:0xc0050000, name:PP_CUSTOM_METADATA_START, ");
-    const std::vector<std::string> sectionOrder = {
-        "0x8",    "0x9",    "0xa",    "0xb",    "0xc",    "0xd",    "0xe",    "0x20",   "0x21",
-        "0x22",   "0x23",   "0x24",   "0x25",   "0x26",   "0x27",   "0xc006", "0xc007", "0xc008",
-        "0xc009", "0xc00a", "0xc00b", "0xc000", "0xc001", "0xc002", "0xc003", "0xc004", "0xc005",
-    };
-    for (size_t i = 0; i < lines.size(); ++i) {
-        EXPECT_THAT(lines[i].text, testing::StartsWith("MakeQcomSectionRelation<line>: sectionid:" +
-                                                       sectionOrder[i] + ",name:"));
-    }
-    EXPECT_EQ(VendorTagRegistry::Instance().LookupCount(), 27u);
+    test_support::RunInFreshProcess([&] {
+        LogCapture log;
+        TagMapRelation::Instance();
+        const auto lines = log.MaskedLines();
+        ASSERT_EQ(lines.size(), 27u);
+        for (const auto& line : lines) {
+            EXPECT_EQ(line.priority, ANDROID_LOG_DEBUG);
+            EXPECT_EQ(line.tag, "ChiX");
+        }
+        EXPECT_EQ(lines.front().text,
+                  "MakeQcomSectionRelation<line>: sectionid:0x8,name:HAL_PRIVATE_CAPABILITIES, ss:0x1000, se:0x1056, "
+                  "id:0x1000, name:HAL_PRIVATE_DEVICE_CAMERA_ID, ");
+        EXPECT_EQ(lines.back().text,
+                  "MakeQcomSectionRelation<line>: sectionid:0xc005,name:com.quorvia.capture.metadata, ss:0xc0050000, "
+                  "se:0xc0050001, id:0xc0050000, name:PP_CUSTOM_METADATA_START, ");
+        const std::vector<std::string> sectionOrder = {
+            "0x8",    "0x9",    "0xa",    "0xb",    "0xc",    "0xd",    "0xe",    "0x20",   "0x21",
+            "0x22",   "0x23",   "0x24",   "0x25",   "0x26",   "0x27",   "0xc006", "0xc007", "0xc008",
+            "0xc009", "0xc00a", "0xc00b", "0xc000", "0xc001", "0xc002", "0xc003", "0xc004", "0xc005",
+        };
+        for (size_t i = 0; i < lines.size(); ++i) {
+            EXPECT_THAT(lines[i].text, testing::StartsWith("MakeQcomSectionRelation<line>: sectionid:" +
+                                                           sectionOrder[i] + ",name:"));
+        }
+        EXPECT_EQ(VendorTagRegistry::Instance().LookupCount(), 27u);
+    });
 }
 
 TEST(TagMapRelationInstance, SecondCallReturnsTheSameObjectAndLooksNothingUp)
@@ -165,48 +261,52 @@ TEST(TagMapRelationInstance, SecondCallReturnsTheSameObjectAndLooksNothingUp)
 
 TEST(TagMapRelationInstance, ConcurrentFirstCallsRunTheRelationOnce)
 {
-    constexpr int kThreads = 16;
-    std::vector<std::shared_ptr<TagMapRelation>> seen(kThreads);
-    std::vector<uint32_t> converted(kThreads);
-    std::vector<std::thread> threads;
-    LogCapture log;
-    for (int i = 0; i < kThreads; ++i) {
-        threads.emplace_back([&, i] {
-            seen[i] = TagMapRelation::Instance();
-            converted[i] = seen[i]->ConvertInnerEnum2OutEnum(0xC002022A);
-        });
-    }
-    for (auto& thread : threads) {
-        thread.join();
-    }
-    EXPECT_EQ(VendorTagRegistry::Instance().LookupCount(), 27u);
-    EXPECT_EQ(log.Lines().size(), 27u);
-    const uint32_t expected = HostId(kCaptureSection, "dualSensorMode") + 0x22A;
-    for (int i = 0; i < kThreads; ++i) {
-        EXPECT_EQ(seen[i], seen[0]);
-        EXPECT_EQ(converted[i], expected);
-    }
+    test_support::RunInFreshProcess([&] {
+        constexpr int kThreads = 16;
+        std::vector<std::shared_ptr<TagMapRelation>> seen(kThreads);
+        std::vector<uint32_t> converted(kThreads);
+        std::vector<std::thread> threads;
+        LogCapture log;
+        for (int i = 0; i < kThreads; ++i) {
+            threads.emplace_back([&, i] {
+                seen[i] = TagMapRelation::Instance();
+                converted[i] = seen[i]->ConvertInnerEnum2OutEnum(0xC002022A);
+            });
+        }
+        for (auto& thread : threads) {
+            thread.join();
+        }
+        EXPECT_EQ(VendorTagRegistry::Instance().LookupCount(), 27u);
+        EXPECT_EQ(log.Lines().size(), 27u);
+        const uint32_t expected = HostId(kCaptureSection, "dualSensorMode") + 0x22A;
+        for (int i = 0; i < kThreads; ++i) {
+            EXPECT_EQ(seen[i], seen[0]);
+            EXPECT_EQ(converted[i], expected);
+        }
+    });
 }
 
 // Creating the relation may fail to allocate (the object, or its range list):
 // the caller gets no instance, never an exception, and a later call builds it.
 TEST(TagMapRelationInstance, FailedAllocationGivesNoInstanceAndALaterCallBuildsIt)
 {
-    for (size_t successes : {0u, 1u}) {
-        SCOPED_TRACE(successes);
-        std::shared_ptr<TagMapRelation> relation;
-        size_t refused = 0;
-        {
-            test_support::AllocationFailure failure(successes);
-            relation = TagMapRelation::Instance();
-            refused = failure.Refused();
+    test_support::RunInFreshProcess([&] {
+        for (size_t successes : {0u, 1u}) {
+            SCOPED_TRACE(successes);
+            std::shared_ptr<TagMapRelation> relation;
+            size_t refused = 0;
+            {
+                test_support::AllocationFailure failure(successes);
+                relation = TagMapRelation::Instance();
+                refused = failure.Refused();
+            }
+            ASSERT_NE(refused, 0u);
+            EXPECT_EQ(relation, nullptr);
         }
-        ASSERT_NE(refused, 0u);
-        EXPECT_EQ(relation, nullptr);
-    }
-    EXPECT_EQ(VendorTagRegistry::Instance().LookupCount(), 0u);
-    EXPECT_EQ(Convert(0xC002022A), HostId(kCaptureSection, "dualSensorMode") + 0x22A);
-    EXPECT_EQ(VendorTagRegistry::Instance().LookupCount(), 27u);
+        EXPECT_EQ(VendorTagRegistry::Instance().LookupCount(), 0u);
+        EXPECT_EQ(Convert(0xC002022A), HostId(kCaptureSection, "dualSensorMode") + 0x22A);
+        EXPECT_EQ(VendorTagRegistry::Instance().LookupCount(), 27u);
+    });
 }
 
 // The host cannot look ids up: every range maps from 0, as a failed lookup does.
@@ -228,20 +328,22 @@ class TagMapRelationUnavailable : public testing::TestWithParam<UnavailableCase>
 
 TEST_P(TagMapRelationUnavailable, RangesMapFromZero)
 {
-    const UnavailableCase& row = GetParam();
-    host_standin::Proxy::SetChiContextOpsFiller(row.filler);
-    host_standin::Proxy::SetTagOpsEntries(row.getTagOps, row.lookupVendorTag);
-    VendorTagRegistry::Instance().SetAllLookupsFail(row.allLookupsFail);
-    LogCapture log;
-    EXPECT_EQ(Convert(0x1000), 0u);
-    EXPECT_EQ(Convert(0x1055), 0x55u);
-    EXPECT_EQ(Convert(0xC002022A), 0x22Au);
-    EXPECT_EQ(Convert(0x2000), 0x2000u);
-    EXPECT_EQ(Convert(0x89), 0x11000Au);
-    EXPECT_EQ(log.Count(ANDROID_LOG_ERROR, "ChiX",
-                        "MakeQcomSectionRelation<line>: tag operations unavailable, every section range maps from 0"),
-              row.errorLines);
-    EXPECT_EQ(log.Lines().size(), 27u + row.errorLines);
+    test_support::RunInFreshProcess([&] {
+        const UnavailableCase& row = GetParam();
+        host_standin::Proxy::SetChiContextOpsFiller(row.filler);
+        host_standin::Proxy::SetTagOpsEntries(row.getTagOps, row.lookupVendorTag);
+        VendorTagRegistry::Instance().SetAllLookupsFail(row.allLookupsFail);
+        LogCapture log;
+        EXPECT_EQ(Convert(0x1000), 0u);
+        EXPECT_EQ(Convert(0x1055), 0x55u);
+        EXPECT_EQ(Convert(0xC002022A), 0x22Au);
+        EXPECT_EQ(Convert(0x2000), 0x2000u);
+        EXPECT_EQ(Convert(0x89), 0x11000Au);
+        EXPECT_EQ(log.Count(ANDROID_LOG_ERROR, "ChiX",
+                            "MakeQcomSectionRelation<line>: tag operations unavailable, every section range maps from 0"),
+                  row.errorLines);
+        EXPECT_EQ(log.Lines().size(), 27u + row.errorLines);
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(

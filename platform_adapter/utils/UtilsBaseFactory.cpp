@@ -1,9 +1,9 @@
 #include "platform_adapter/utils/UtilsBaseFactory.h"
 
-#include <new>
-
 #include "platform_adapter/detail/Log.h"
 #include "platform_adapter/utils/JPEG/JPEGUtils.h"
+#include "platform_adapter/utils/detail/FactoryTypes.h"
+#include "platform_adapter/utils/detail/MakeUtility.h"
 #include "platform_adapter/utils/eis/EISUtils.h"
 #include "platform_adapter/utils/face/FDUtils.h"
 #include "platform_adapter/utils/ife/HWLIFEUtils.h"
@@ -12,8 +12,6 @@
 namespace QxNimb::Platform::Utils {
 
 namespace {
-
-constexpr char kTag[] = "ISPHVX";
 
 using CreateFunc = std::shared_ptr<UtilsBase> (*)();
 
@@ -33,19 +31,24 @@ constexpr FactoryRow kFactoryTable[] = {
 
 }  // namespace
 
+bool detail::IsFactoryType(int utilsType)
+{
+    for (const FactoryRow& row : kFactoryTable) {
+        if (row.utilsType == utilsType) {
+            return true;
+        }
+    }
+    return false;
+}
+
 std::shared_ptr<UtilsBase> UtilsBaseFactory::CreateUtils(int utilsType)
 {
     for (const FactoryRow& row : kFactoryTable) {
         if (row.utilsType == utilsType) {
-            try {
-                return row.create();
-            } catch (const std::bad_alloc&) {
-                PA_LOGE(kTag, "CreateUtils", "%s<%d>: out of memory creating utilsType = %d", utilsType);
-                return nullptr;
-            }
+            return row.create();
         }
     }
-    PA_LOGE(kTag, "CreateUtils", "%s<%d>: invalid utilsType = %d", utilsType);
+    PA_LOGE(detail::kFactoryLogTag, "CreateUtils", "%s<%d>: invalid utilsType = %d", utilsType);
     return nullptr;
 }
 

@@ -10,6 +10,7 @@ thread_local bool t_counting = false;
 thread_local size_t t_count = 0;
 thread_local bool t_failing = false;
 thread_local size_t t_successesLeft = 0;
+thread_local size_t t_refusalsLeft = 0;
 thread_local size_t t_refused = 0;
 
 void* Allocate(size_t size)
@@ -18,11 +19,13 @@ void* Allocate(size_t size)
         ++t_count;
     }
     if (t_failing) {
-        if (t_successesLeft == 0) {
+        if (t_successesLeft > 0) {
+            --t_successesLeft;
+        } else if (t_refusalsLeft > 0) {
+            --t_refusalsLeft;
             ++t_refused;
             throw std::bad_alloc();
         }
-        --t_successesLeft;
     }
     void* block = std::malloc(size == 0 ? 1 : size);
     if (block == nullptr) {
@@ -48,9 +51,10 @@ size_t AllocationCounter::Count() const
     return t_count;
 }
 
-AllocationFailure::AllocationFailure(size_t successes)
+AllocationFailure::AllocationFailure(size_t successes, size_t refusals)
 {
     t_successesLeft = successes;
+    t_refusalsLeft = refusals;
     t_refused = 0;
     t_failing = true;
 }
@@ -63,6 +67,18 @@ AllocationFailure::~AllocationFailure()
 size_t AllocationFailure::Refused() const
 {
     return t_refused;
+}
+
+AllocationPause::AllocationPause() : m_counting(t_counting), m_failing(t_failing)
+{
+    t_counting = false;
+    t_failing = false;
+}
+
+AllocationPause::~AllocationPause()
+{
+    t_counting = m_counting;
+    t_failing = m_failing;
 }
 
 }  // namespace test_support

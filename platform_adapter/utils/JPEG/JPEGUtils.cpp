@@ -1,10 +1,12 @@
 #include "platform_adapter/utils/JPEG/JPEGUtils.h"
 
 #include <cstring>
+#include <new>
 
 #include "bounds_checked/bounds_checked.h"
 #include "platform_adapter/detail/Log.h"
 #include "platform_adapter/utils/JPEG/detail/JPEGCommon.h"
+#include "platform_adapter/utils/detail/MakeUtility.h"
 #include "platform_adapter/utils/host/CamxLog.h"
 #include "platform_adapter/utils/host/NIMBProxy.h"
 
@@ -83,7 +85,7 @@ void LogCamxError(const char* format, const char* operation)
 
 std::shared_ptr<JPEGUtils> JPEGUtils::Create()
 {
-    return std::make_shared<JPEGUtils>();
+    return detail::MakeUtility<JPEGUtils>(UTILS_TYPE_JPEG);
 }
 
 JPEGUtils::JPEGUtils() : mCustomEntry{}, mAECApertureInfo{}, mInitialized(false), m_utilsName("JPEGUtils") {}
@@ -113,8 +115,18 @@ void JPEGUtils::InitializeCmd(void* params)
         mInitialized = false;
         return;
     }
-    setEXIFTagInfo = record->setEXIFTagInfo;
-    getDataList = record->getDataList;
+    // Both callables are copied before either is stored, so a copy that fails to
+    // allocate leaves the utility not ready rather than holding half a host.
+    try {
+        SetEXIFTagInfoFunc exifWriter = record->setEXIFTagInfo;
+        GetDataListFunc dataReader = record->getDataList;
+        setEXIFTagInfo.swap(exifWriter);
+        getDataList.swap(dataReader);
+    } catch (const std::bad_alloc&) {
+        PA_LOGE(kJpegTag, "InitializeCmd", "%s<%d>: out of memory copying setEXIFTagInfo and getDataList");
+        mInitialized = false;
+        return;
+    }
     if (GetCamxCustomEntry()) {
         mInitialized = true;
     }

@@ -5,6 +5,7 @@
 
 #include "bounds_checked/bounds_checked.h"
 #include "platform_adapter/detail/Log.h"
+#include "platform_adapter/utils/detail/MakeUtility.h"
 #include "platform_adapter/utils/eis/detail/EISLog.h"
 
 namespace QxNimb::Platform::Utils {
@@ -28,7 +29,7 @@ bool LimitShift(float& shift, float margin)
 
 std::shared_ptr<EISUtils> EISUtils::Create()
 {
-    return std::make_shared<EISUtils>();
+    return detail::MakeUtility<EISUtils>(UTILS_TYPE_EIS);
 }
 
 EISUtils::EISUtils()

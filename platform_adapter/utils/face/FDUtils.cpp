@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform_adapter/detail/Log.h"
+#include "platform_adapter/utils/detail/MakeUtility.h"
 
 namespace QxNimb::Platform::Utils {
 
@@ -46,7 +47,7 @@ void Answer(const Payload& result, ExInParamPack<Payload>& answer, int32_t& para
 
 std::shared_ptr<FDUtils> FDUtils::Create()
 {
-    return std::make_shared<FDUtils>();
+    return detail::MakeUtility<FDUtils>(UTILS_TYPE_FD);
 }
 
 FDUtils::FDUtils()

@@ -5,6 +5,7 @@
 
 #include "platform_adapter/detail/HostValueBounds.h"
 #include "platform_adapter/detail/Log.h"
+#include "platform_adapter/utils/detail/MakeUtility.h"
 #include "platform_adapter/utils/host/NIMBCapability.h"
 #include "platform_adapter/utils/ife/detail/CamxIspFields.h"
 #include "tag_relation/TagMapRelation.h"
@@ -190,7 +191,7 @@ uint32_t ModuleType(const CamX::ISPIQModule* pModule)
 
 std::shared_ptr<HWLIFEUtils> HWLIFEUtils::Create()
 {
-    return std::make_shared<HWLIFEUtils>();
+    return detail::MakeUtility<HWLIFEUtils>(UTILS_TYPE_HWL_IFE);
 }
 
 HWLIFEUtils::HWLIFEUtils() : m_utilsName("HWLIFEUtils") {}

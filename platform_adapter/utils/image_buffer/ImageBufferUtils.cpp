@@ -1,6 +1,7 @@
 #include "platform_adapter/utils/image_buffer/ImageBufferUtils.h"
 
 #include "platform_adapter/detail/Log.h"
+#include "platform_adapter/utils/detail/MakeUtility.h"
 #include "platform_adapter/utils/host/NIMBCapability.h"
 
 namespace QxNimb::Platform::Utils {
@@ -11,7 +12,7 @@ constexpr char kTag[] = "ImageBufferUtils";
 
 std::shared_ptr<ImageBufferUtils> ImageBufferUtils::Create()
 {
-    return std::make_shared<ImageBufferUtils>();
+    return detail::MakeUtility<ImageBufferUtils>(UTILS_TYPE_IMAGE_BUFFER);
 }
 
 ImageBufferUtils::ImageBufferUtils() : m_utilsName("ImageBufferUtils") {}
