@@ -97,82 +97,151 @@ struct MalformedCase {
     const char* name;
     std::string text;
     const char* position;  // "line:column"
-    const char* message;  // the whole message, or its start where it lists every known name
+    const char* message;   // "JSON pointer: message" (no pointer for the document or its text)
 };
+
+// Nested arrays as deep as `depth`, the innermost holding 0.
+std::string NestedArrays(size_t depth)
+{
+    return std::string(depth, '[') + "0" + std::string(depth, ']');
+}
 
 TEST_F(SimRun, MalformedScenariosStopWithPositionAndMessageAndWriteNothing)
 {
     const std::string goodCommand = R"({"kind": "image_buffer_size", "size": 10, "reduce": 1})";
+    const std::string tooLarge =
+        "{\"cameras\": [], \"requests\": [], \"description\": \"" + std::string(16 << 20, 'x') + "\"}";
     const MalformedCase cases[] = {
         {"syntax error", "{\n  \"cameras\": [,]\n}\n", "2:15",
          "syntax error while parsing value - unexpected ','; expected '[', '{', or a literal"},
+        {"file larger than the cap", tooLarge, "1:1", "the file is larger than 16 MiB, the most a scenario may hold"},
+        // Deep nesting is refused before the parser or the position scan sees it.
+        {"nesting deeper than the cap", "{\"cameras\": " + NestedArrays(100000) + "}", "1:76",
+         "values nested deeper than 64 levels, the most a scenario may hold"},
+        {"nesting deeper than the cap inside a string is text", "{\"name\": \"" + std::string(100, '[') + "\", ]}",
+         "1:114", "syntax error while parsing object key - unexpected ']'; expected string literal"},
+        {"duplicate key", "{\"cameras\": [],\n \"requests\": [{\"camera\": 1, \"camera\": 2}]}", "2:29",
+         "duplicate key \"camera\" (an object holds each key once)"},
         {"document not an object", "[1, 2]\n", "1:1",
          "expected an object with \"cameras\" and \"requests\", found an array"},
-        {"missing requests", "{\"cameras\": []}\n", "1:1", "missing field \"requests\""},
+        {"missing requests", "{\"cameras\": []}\n", "1:1", "/requests: missing field \"requests\""},
         {"unknown top-level field", "{\"cameras\": [], \"requests\": [], \"extra\": 1}\n", "1:33",
-         "unknown field \"extra\" (expected one of: name, description, host, static, cameras, requests)"},
+         "/extra: unknown field \"extra\" (expected one of: name, description, host, static, cameras, requests)"},
+        {"misspelt top-level field", "{\"cameras\": [], \"requets\": []}\n", "1:17",
+         "/requets: unknown field \"requets\", did you mean \"requests\"? (expected one of: name, description, "
+         "host, static, cameras, requests)"},
+        {"name with a slash", "{\"name\": \"../../victim\", \"cameras\": [], \"requests\": []}", "1:10",
+         "/name: expected a single folder name, found a name with '/'"},
+        {"name of the parent folder", "{\"name\": \"..\", \"cameras\": [], \"requests\": []}", "1:10",
+         "/name: expected a single folder name, found \".\" or \"..\""},
+        {"empty name", "{\"name\": \"\", \"cameras\": [], \"requests\": []}", "1:10",
+         "/name: expected a single folder name, found an empty name"},
+        {"name with a NUL", "{\"name\": \"a\\u0000b\", \"cameras\": [], \"requests\": []}", "1:10",
+         "/name: expected a single folder name, found a name with a NUL character"},
+        // Each utility once, whatever the tables behind the list hold.
         {"unknown utility", "{\"cameras\": [{\"key\": 1, \"utilities\": [\"radio\"]}], \"requests\": []}\n", "1:39",
-         "unknown utility \"radio\" (expected one of: "},
+         "/cameras/0/utilities/0: unknown utility \"radio\" (expected one of: jpeg, face, eis, image_buffer, ife)"},
+        {"key as a decimal string", "{\"cameras\": [{\"key\": \"12\", \"utilities\": []}], \"requests\": []}", "1:22",
+         "/cameras/0/key: expected an unsigned integer (a number or a \"0x…\" hex string), found a string"},
         {"camera key opened twice",
          "{\"cameras\": [{\"key\": 1, \"utilities\": []}, {\"key\": \"0x1\", \"utilities\": []}], \"requests\": []}\n",
-         "1:51", "instance key 0x1 is opened twice"},
+         "1:51", "/cameras/1/key: instance key 0x1 is opened twice"},
         {"instance key never initialised",
          WithRequests("    {\"camera\": \"0xCA1\", \"commands\": [" + goodCommand + "]}"), "4:16",
-         "instance key 0xca1 never initialised: no camera opens it"},
+         "/requests/0/camera: instance key 0xca1 never initialised: no camera opens it"},
         {"utility not opened on the camera",
          "{\"cameras\": [{\"name\": \"front\", \"key\": 7, \"utilities\": []}],\n"
          " \"requests\": [{\"camera\": 7, \"commands\": [" + goodCommand + "]}]}\n",
-         "2:51", "instance key 0x7 never initialised for image_buffer (camera \"front\" opens: nothing)"},
+         "2:51",
+         "/requests/0/commands/0/kind: instance key 0x7 never initialised for image_buffer (camera \"front\" "
+         "opens: nothing)"},
         {"unknown command kind",
          WithRequests("    {\"camera\": \"0xCA0\", \"commands\": [{\"kind\": \"teleport\"}]}"), "4:47",
-         "unknown command kind \"teleport\" (expected one of: "},
+         "/requests/0/commands/0/kind: unknown command kind \"teleport\" (expected one of: jpeg_capture, "
+         "face_frame, eis_frame, eis_clear, eis_offset, image_buffer_size, ife_filter_pattern, ife_sfe_override, "
+         "ife_awb_gains, ife_crop, ife_dual_ife)"},
         {"missing command field",
          WithRequests("    {\"camera\": \"0xCA0\", \"commands\": [{\"kind\": \"image_buffer_size\", \"size\": 10}]}"),
-         "4:38", "missing field \"reduce\""},
+         "4:38", "/requests/0/commands/0/reduce: missing field \"reduce\""},
         {"misspelt command field",
          WithRequests("    {\"camera\": \"0xCA0\", \"commands\": [{\"kind\": \"image_buffer_size\", \"size\": 10, "
                       "\"reduc\": 1}]}"),
-         "4:80", "unknown field \"reduc\" (expected one of: kind, size, reduce, keep)"},
+         "4:80",
+         "/requests/0/commands/0/reduc: unknown field \"reduc\", did you mean \"reduce\"? (expected one of: kind, "
+         "size, reduce, keep)"},
         {"wrong value type",
          WithRequests("    {\"camera\": \"0xCA0\", \"commands\": [{\"kind\": \"image_buffer_size\", \"size\": \"big\", "
                       "\"reduce\": 1}]}"),
-         "4:76", "expected an unsigned integer, found a string"},
+         "4:76",
+         "/requests/0/commands/0/size: expected an unsigned integer (a number or a \"0x…\" hex string), found a "
+         "string"},
         {"unknown vendor tag",
          WithRequests("    {\"camera\": \"0xCA0\",\n     \"metadata\": {\"com.quorvia.capture.metadata\": "
                       "{\"noSuchTag\": 1}},\n     \"commands\": []}"),
-         "5:52", "unknown tag \"noSuchTag\" in section \"com.quorvia.capture.metadata\""},
+         "5:52",
+         "/requests/0/metadata/com.quorvia.capture.metadata/noSuchTag: unknown tag \"noSuchTag\" in section "
+         "\"com.quorvia.capture.metadata\""},
+        {"misspelt vendor tag",
+         WithRequests("    {\"camera\": \"0xCA0\", \"metadata\": {\"com.quorvia.capture.metadata\": "
+                      "{\"cameraScenMode\": 1}}, \"commands\": []}"),
+         "4:71",
+         "/requests/0/metadata/com.quorvia.capture.metadata/cameraScenMode: unknown tag \"cameraScenMode\" in "
+         "section \"com.quorvia.capture.metadata\", did you mean \"cameraSceneMode\"?"},
         {"unknown section",
          WithRequests("    {\"camera\": \"0xCA0\", \"metadata\": {\"com.example\": {}}, \"commands\": []}"), "4:38",
-         "unknown section \"com.example\" (expected one of: android, com.quorvia.capture.metadata, "
-         "com.quorvia.device.capabilities, org.codeaurora.qcamera3.sensor_meta_data)"},
+         "/requests/0/metadata/com.example: unknown section \"com.example\" (expected one of: android, "
+         "com.quorvia.capture.metadata, com.quorvia.device.capabilities, org.codeaurora.qcamera3.sensor_meta_data)"},
         {"unknown android tag id",
          WithRequests("    {\"camera\": \"0xCA0\", \"metadata\": {\"android\": {\"0x00990001\": 1}}, \"commands\": []}"),
-         "4:50", "unknown tag \"0x00990001\" in section \"android\""},
+         "4:50", "/requests/0/metadata/android/0x00990001: unknown tag \"0x00990001\" in section \"android\""},
         {"tag value of the wrong type",
          WithRequests("    {\"camera\": \"0xCA0\", \"metadata\": {\"com.quorvia.capture.metadata\": "
                       "{\"cameraSceneMode\": \"night\"}}, \"commands\": []}"),
-         "4:90", "expected an integer, found a string"},
+         "4:90",
+         "/requests/0/metadata/com.quorvia.capture.metadata/cameraSceneMode: expected an integer (a number or a "
+         "\"0x…\" hex string), found a string"},
+        {"integer tag as a decimal string",
+         WithRequests("    {\"camera\": \"0xCA0\", \"metadata\": {\"com.quorvia.capture.metadata\": "
+                      "{\"cameraSceneMode\": \"19\"}}, \"commands\": []}"),
+         "4:90",
+         "/requests/0/metadata/com.quorvia.capture.metadata/cameraSceneMode: expected an integer (a number or a "
+         "\"0x…\" hex string), found a string"},
         {"tag value out of range",
          WithRequests("    {\"camera\": \"0xCA0\", \"metadata\": {\"com.quorvia.capture.metadata\": "
                       "{\"zrCamera2Flag\": 256}}, \"commands\": []}"),
-         "4:88", "expected an integer from 0 to 255, found 256"},
+         "4:88",
+         "/requests/0/metadata/com.quorvia.capture.metadata/zrCamera2Flag: expected an integer from 0 to 255, "
+         "found 256"},
+        {"hex tag value out of range",
+         WithRequests("    {\"camera\": \"0xCA0\", \"metadata\": {\"com.quorvia.capture.metadata\": "
+                      "{\"zrCamera2Flag\": \"0x100\"}}, \"commands\": []}"),
+         "4:88",
+         "/requests/0/metadata/com.quorvia.capture.metadata/zrCamera2Flag: expected an integer from 0 to 255, "
+         "found 0x100"},
         {"array tag with the wrong count",
          WithRequests("    {\"camera\": \"0xCA0\", \"metadata\": {\"com.quorvia.capture.metadata\": "
                       "{\"jpegGpsCoordinates\": [1.0, 2.0]}}, \"commands\": []}"),
-         "4:93", "expected 3 values, found 2"},
+         "4:93", "/requests/0/metadata/com.quorvia.capture.metadata/jpegGpsCoordinates: expected 3 values, found 2"},
         {"unknown record field",
          WithRequests("    {\"camera\": \"0xCA0\", \"metadata\": {\"com.quorvia.capture.metadata\": "
                       "{\"capture_time_info\": {\"seconds\": 1}}}, \"commands\": []}"),
-         "4:93", "unknown field \"seconds\" (expected one of: ms)"},
+         "4:93",
+         "/requests/0/metadata/com.quorvia.capture.metadata/capture_time_info/seconds: unknown field \"seconds\" "
+         "(expected one of: ms)"},
+        // The library hands the size to the host as the count of bytes to copy from the data.
+        {"size tag larger than its data",
+         WithRequests("    {\"camera\": \"0xCA0\", \"metadata\": {\"com.quorvia.capture.metadata\": "
+                      "{\"exifAiSceneResult\": \"0102\", \"exifAiSceneResultSize\": 3}}, \"commands\": []}"),
+         "4:125",
+         "/requests/0/metadata/com.quorvia.capture.metadata/exifAiSceneResultSize: expected at most 2, the bytes "
+         "\"exifAiSceneResult\" holds in this metadata, found 3"},
     };
     for (const MalformedCase& row : cases) {
         SCOPED_TRACE(row.name);
         const fs::path scenario = WriteScenario(row.text);
         std::string errors;
         EXPECT_EQ(Run(scenario.string(), m_root / "out" / "run", errors), 2);
-        const std::string expected = scenario.string() + ":" + row.position + ": " + row.message;
-        EXPECT_EQ(errors.substr(0, expected.size()), expected);
-        EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+        EXPECT_EQ(errors, scenario.string() + ":" + row.position + ": " + row.message + "\n");
         EXPECT_EQ(Leftovers(), std::vector<std::string>{});
     }
 }
@@ -232,7 +301,8 @@ std::vector<std::string> LogTails(const nlohmann::json& command)
 {
     std::vector<std::string> tails;
     for (const nlohmann::json& line : command["log"]) {
-        std::string text = line.get<std::string>().substr(31);  // "MM-DD HH:MM:SS.mmm PPPPP TTTTT "
+        std::string text = line["priority"].get<std::string>() + " " + line["tag"].get<std::string>() + ": " +
+                           line["message"].get<std::string>();
         const size_t open = text.find('<');
         const size_t close = text.find(">: ", open);
         if (open != std::string::npos && close != std::string::npos) {

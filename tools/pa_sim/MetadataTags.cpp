@@ -147,10 +147,25 @@ const AndroidTag* FindAndroidTag(const std::string& nameOrId)
     return nullptr;
 }
 
-std::string KnownSections()
+std::vector<std::string> KnownSections()
 {
-    return std::string(kAndroidSection) + ", " + kCaptureSection + ", " + kCapabilitiesSection + ", " +
-           kSensorMetaSection;
+    return {kAndroidSection, kCaptureSection, kCapabilitiesSection, kSensorMetaSection};
+}
+
+std::vector<std::string> TagNames(const std::string& section)
+{
+    std::vector<std::string> names;
+    if (section == kAndroidSection) {
+        for (const AndroidTag& tag : kAndroidTags) {
+            names.emplace_back(tag.name);
+        }
+    }
+    for (const VendorTag& tag : kVendorTags) {
+        if (section == tag.section) {
+            names.emplace_back(tag.name);
+        }
+    }
+    return names;
 }
 
 size_t ElementSize(ValueKind kind)

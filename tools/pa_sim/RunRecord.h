@@ -35,6 +35,8 @@ struct LogEntry {
     char priority = 'I';
     std::string tag;
     std::string text;
+    int pid = 0;  // 0 in stable output
+    int tid = 0;
 };
 
 struct CommandRecord {
@@ -71,6 +73,7 @@ struct RunRecord {
     std::vector<LifecycleRecord> closes;
     std::vector<std::string> files;  // pictures drawn after the last request
     int pid = 0;
+    bool stable = false;  // no times, ids or addresses (pa-sim --stable)
 };
 
 }  // namespace pa_sim

@@ -8,6 +8,7 @@
 #ifndef TOOLS_PA_SIM_SCENARIOLOADER_H
 #define TOOLS_PA_SIM_SCENARIOLOADER_H
 
+#include <memory>
 #include <string>
 
 #include "tools/pa_sim/Scenario.h"
@@ -16,9 +17,16 @@
 namespace pa_sim {
 
 Scenario LoadScenario(const std::string& path);
+// The same checks on a source already read (the fuzz target's entry).
+Scenario ParseScenario(std::shared_ptr<const ScenarioSource> source);
 
-// The scenario's name as a file name: the "name" field, else the file's stem.
+// The file's name without its folder and extension, the scenario's name when
+// it sets none.
 std::string ScenarioStem(const std::string& path);
+
+// Why `name` cannot name the output folder out/<name> (empty, "." or "..",
+// holding '/' or NUL), or null when it is a single path component.
+const char* NameFault(const std::string& name);
 
 }  // namespace pa_sim
 
