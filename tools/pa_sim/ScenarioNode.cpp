@@ -69,6 +69,12 @@ std::shared_ptr<const ScenarioSource> ScenarioSource::FromText(const std::string
                                     "values nested deeper than " + std::to_string(kMaxScenarioDepth) +
                                         " levels, the most a scenario may hold"));
     }
+    // The parser takes a NUL byte for the end of the text, while the passes
+    // over the text would read on past it; JSON has no place for one.
+    if (const size_t nul = text.find('\0'); nul != std::string::npos) {
+        throw ScenarioError(Located(path, SourcePositions::LineColumn(text, nul), "",
+                                    "a NUL byte, which a JSON text cannot hold (write \\u0000 in a string)"));
+    }
     auto source = std::make_shared<ScenarioSource>();
     source->path = path;
     source->text = std::move(text);
@@ -81,6 +87,15 @@ std::shared_ptr<const ScenarioSource> ScenarioSource::FromText(const std::string
         const size_t detail = message.find("syntax error");
         throw ScenarioError(Located(path, SourcePositions::LineColumn(source->text, offset), "",
                                     detail != std::string::npos ? message.substr(detail) : message));
+    } catch (const nlohmann::json::out_of_range& error) {
+        // A number beyond a double's range; the parser names it but not where it is.
+        const std::string message = error.what();
+        const size_t open = message.find('\'');
+        const size_t close = message.rfind('\'');
+        const std::string number = open < close ? message.substr(open + 1, close - open - 1) : "";
+        const size_t at = number.empty() ? 0 : source->text.find(number);
+        throw ScenarioError(Located(path, SourcePositions::LineColumn(source->text, at == std::string::npos ? 0 : at),
+                                    "", "a number beyond the range of a double: " + number));
     }
     // The parser keeps the last of two equal keys; a scenario must not hold both.
     if (const std::optional<DuplicateKey> duplicate = FirstDuplicateKey(source->text)) {
