@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <libexif/exif-data.h>
@@ -40,13 +42,14 @@ protected:
     }
     void TearDown() override { fs::remove_all(m_root); }
 
-    // Runs the program; returns its exit status, stderr in `errors`.
-    int Run(const std::string& scenario, const fs::path& out, std::string& errors)
+    // Runs the program with `flags` besides --quiet and --out; returns its exit
+    // status, stderr in `errors`.
+    int Run(const std::string& scenario, const fs::path& out, std::string& errors, const std::string& flags = "")
     {
         const fs::path errorFile = m_root / "stderr.txt";
         // Capture times are local times: the tests read them in UTC.
-        const std::string command = "TZ=UTC " + std::string(PA_SIM_PROGRAM) + " --quiet --out '" + out.string() + "' '" +
-                                    scenario + "' 2>'" + errorFile.string() + "'";
+        const std::string command = "TZ=UTC " + std::string(PA_SIM_PROGRAM) + " --quiet " + flags + " --out '" +
+                                    out.string() + "' '" + scenario + "' 2>'" + errorFile.string() + "'";
         const int status = std::system(command.c_str());
         errors = ReadFile(errorFile);
         fs::remove(errorFile);
@@ -255,6 +258,116 @@ TEST_F(SimRun, FailedRunLeavesAnEarlierOutputAsItWas)
     EXPECT_EQ(Run(WriteScenario("{\"cameras\": 1}").string(), out, errors), 2);
     EXPECT_EQ(ReadFile(out / "report.txt"), "earlier run");
     EXPECT_EQ(std::distance(fs::directory_iterator(m_root), fs::directory_iterator()), 2);  // scenario, earlier
+}
+
+// What is at the --out path before the run.
+enum class Earlier { Absent, EmptyFolder, UserFolder, EarlierOutput, File, LinkToFolder };
+
+struct OutputCase {
+    const char* name;
+    Earlier earlier;
+    const char* flags;
+    int status;
+    bool replaced;  // the run's report is there and whatever was there is gone
+};
+
+// The files under `folder`, each with its content, for comparing a tree before and after.
+std::vector<std::pair<std::string, std::string>> Tree(const fs::path& folder)
+{
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+        const std::string name = entry.path().lexically_relative(folder).string();
+        files.emplace_back(name, entry.is_symlink() ? "-> " + fs::read_symlink(entry.path()).string()
+                                 : entry.is_regular_file() ? ReadFile(entry.path())
+                                                           : std::string("folder"));
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+TEST_F(SimRun, OutputReplacesOnlyWhatPaSimWrote)
+{
+    const OutputCase cases[] = {
+        {"absent", Earlier::Absent, "", 0, true},
+        {"empty folder", Earlier::EmptyFolder, "", 0, true},
+        {"earlier pa-sim output", Earlier::EarlierOutput, "", 0, true},
+        {"a user's folder", Earlier::UserFolder, "", 2, false},
+        {"a user's folder, forced", Earlier::UserFolder, "--force", 0, true},
+        {"a file", Earlier::File, "", 2, false},
+        {"a file, forced", Earlier::File, "--force", 2, false},
+        {"a link to a user's folder", Earlier::LinkToFolder, "", 2, false},
+    };
+    const std::string scenario = std::string(PA_SIM_EXAMPLES) + "/image-buffer.json";
+    for (const OutputCase& row : cases) {
+        SCOPED_TRACE(row.name);
+        const fs::path area = m_root / "area";
+        const fs::path out = area / "out";
+        fs::create_directories(area / "user");
+        std::ofstream(area / "user" / "notes.txt") << "the user's notes";
+        switch (row.earlier) {
+        case Earlier::Absent: break;
+        case Earlier::EmptyFolder: fs::create_directory(out); break;
+        case Earlier::UserFolder: fs::copy(area / "user", out); break;
+        case Earlier::EarlierOutput: {
+            std::string errors;
+            ASSERT_EQ(Run(scenario, out, errors), 0) << errors;
+            std::ofstream(out / "stale.txt") << "from an earlier run";
+            break;
+        }
+        case Earlier::File: std::ofstream(out) << "a file"; break;
+        case Earlier::LinkToFolder: fs::create_directory_symlink(area / "user", out); break;
+        }
+        const auto before = Tree(area);
+        std::string errors;
+        EXPECT_EQ(Run(scenario, out, errors, row.flags), row.status);
+        if (row.replaced) {
+            EXPECT_TRUE(fs::is_regular_file(out / "report.json"));
+            EXPECT_TRUE(fs::is_regular_file(out / ".pa-sim-output"));
+            EXPECT_FALSE(fs::exists(out / "notes.txt"));
+            EXPECT_FALSE(fs::exists(out / "stale.txt"));
+            // Neither the temporary folder nor the earlier one moved aside is left.
+            EXPECT_EQ(std::distance(fs::directory_iterator(area), fs::directory_iterator()), 2);
+        } else {
+            EXPECT_EQ(errors.rfind("pa-sim: " + out.string() + " ", 0), 0u) << errors;
+            EXPECT_EQ(Tree(area), before);
+        }
+        EXPECT_EQ(ReadFile(area / "user" / "notes.txt"), "the user's notes");
+        fs::remove_all(area);
+    }
+}
+
+// A tag of count 0 carries no data: the EXIF block is written without copying any.
+TEST_F(SimRun, TagOfCountZeroIsWrittenEmpty)
+{
+    const fs::path scenario = WriteScenario(
+        R"({"cameras": [{"key": 1, "utilities": ["jpeg"]}],
+            "requests": [{"camera": 1, "name": "empty",
+              "metadata": {"com.quorvia.capture.metadata": {"cameraSceneMode": 5, "exifAiSceneResult": "",
+                                                            "exifAiSceneResultSize": 0}},
+              "commands": [{"kind": "jpeg_capture"}]}]})");
+    std::string errors;
+    ASSERT_EQ(Run(scenario.string(), m_root / "out", errors), 0) << errors;
+    const nlohmann::json report = nlohmann::json::parse(ReadFile(m_root / "out" / "report.json"));
+    const nlohmann::json& exif = report["requests"][0]["commands"][0]["exif"];
+    const auto makerNote = std::find_if(exif.begin(), exif.end(), [](const nlohmann::json& write) {
+        return write["name"] == "MakerNote" && write["count"] == 0;
+    });
+    EXPECT_NE(makerNote, exif.end()) << exif.dump();
+    EXPECT_TRUE(fs::is_regular_file(m_root / "out" / "001-empty.jpg"));
+}
+
+TEST_F(SimRun, StableRunsOfEachBundledScenarioWriteIdenticalFolders)
+{
+    for (const fs::directory_entry& example : fs::directory_iterator(PA_SIM_EXAMPLES)) {
+        const std::string name = example.path().stem().string();
+        SCOPED_TRACE(name);
+        std::string errors;
+        ASSERT_EQ(Run(example.path().string(), m_root / "first" / name, errors, "--stable"), 0) << errors;
+        ASSERT_EQ(Run(example.path().string(), m_root / "second" / name, errors, "--stable"), 0) << errors;
+        EXPECT_EQ(Tree(m_root / "first" / name), Tree(m_root / "second" / name));
+        const std::string report = ReadFile(m_root / "first" / name / "report.txt");
+        EXPECT_EQ(report.find(" " + std::to_string(getpid())), std::string::npos);
+    }
 }
 
 TEST_F(SimRun, UsageErrorsExitWithStatusTwo)
