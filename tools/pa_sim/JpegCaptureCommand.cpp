@@ -16,6 +16,7 @@
 #include "tools/pa_sim/CaptureExif.h"
 #include "tools/pa_sim/FieldReaders.h"
 #include "tools/pa_sim/JpegFile.h"
+#include "tools/pa_sim/MetadataReads.h"
 #include "tools/pa_sim/TextFormat.h"
 
 namespace pa_sim {
@@ -37,7 +38,7 @@ public:
     std::shared_ptr<void> Make() const override
     {
         return std::make_shared<JPEGInitParams>(
-            JPEGInitParams{m_recorder.Callable(), host_standin::MakeGetDataList()});
+            JPEGInitParams{m_recorder.Callable(), RecordingReads(host_standin::MakeGetDataList())});
     }
 
     host_standin::ExifRecorder& Recorder() const { return m_recorder; }

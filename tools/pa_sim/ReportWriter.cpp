@@ -88,8 +88,9 @@ nlohmann::json ReportJson(const RunRecord& run)
             for (const ExifWrite& write : command.exifWrites) {
                 exif.push_back(ExifJson(write));
             }
-            commands.push_back({{"kind", command.kind}, {"inputs", command.inputs}, {"corrections", corrections},
-                                {"exif", exif}, {"results", command.results}, {"log", LogsJson(command.logs)},
+            commands.push_back({{"kind", command.kind}, {"inputs", command.inputs}, {"effective", command.effective},
+                                {"skipped", command.skipped}, {"corrections", corrections}, {"exif", exif},
+                                {"results", command.results}, {"log", LogsJson(command.logs)},
                                 {"files", command.files}});
         }
         requests.push_back({{"name", request.name}, {"camera", KeyText(request.key)}, {"host", request.host},
@@ -121,6 +122,19 @@ std::string ReportText(const RunRecord& run)
         }
         for (const CommandRecord& command : request.commands) {
             out << "  " << command.kind << " " << command.inputs.dump() << "\n";
+            for (const auto& [name, value] : command.effective.items()) {
+                if (name == "metadata") {
+                    for (const nlohmann::json& read : value) {
+                        out << "    read " << read["tag"].get<std::string>() << " (" << read["scope"].get<std::string>()
+                            << ") = " << (read["value"].is_null() ? "absent" : read["value"].dump()) << "\n";
+                    }
+                } else {
+                    out << "    used " << name << " = " << value.dump() << "\n";
+                }
+            }
+            for (const std::string& line : command.skipped) {
+                out << "    skipped: " << line << "\n";
+            }
             for (const Correction& correction : command.corrections) {
                 out << "    corrected " << correction.field << ": " << correction.before.dump() << " -> "
                     << correction.after.dump() << "\n";

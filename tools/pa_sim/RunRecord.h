@@ -47,6 +47,11 @@ struct CommandRecord {
     nlohmann::json results = nlohmann::json::object();  // answers and out-records
     std::vector<LogEntry> logs;
     std::vector<std::string> files;  // written into the output folder
+    // What the library worked with: "metadata", every tag it read, in order,
+    // as {tag, scope, value} (value null when absent); and what a command adds,
+    // e.g. the zoom the face utility used after its zoom source.
+    nlohmann::json effective = nlohmann::json::object();
+    std::vector<std::string> skipped;  // one line per step a gate skipped
 };
 
 struct RequestRecord {

@@ -16,6 +16,8 @@
 #include "platform_adapter/PlatformAdapter.h"
 #include "tools/pa_sim/AddressLabels.h"
 #include "tools/pa_sim/FaceSequences.h"
+#include "tools/pa_sim/GateLines.h"
+#include "tools/pa_sim/MetadataReads.h"
 #include "tools/pa_sim/MetadataTags.h"
 #include "tools/pa_sim/TextFormat.h"
 #include "tools/pa_sim/Utilities.h"
@@ -141,6 +143,7 @@ RunRecord RunScenario(const Scenario& scenario, const std::string& outputFolder,
     run.stable = stable;
 
     LogCollector logs(stable, InstanceKeys(scenario));
+    const MetadataReadNames readNames;
     QxNimb::Platform::Utils::CommonUtils& registry =
         *QxNimb::Platform::PlatformAdapter::GetInstance()->GetCommonUtils();
     FaceSequences faceSequences;
@@ -164,6 +167,7 @@ RunRecord RunScenario(const Scenario& scenario, const std::string& outputFolder,
         open.logs = logs.Take(time);
         run.opens.push_back(std::move(open));
     }
+    TakeMetadataReads();  // what opening read belongs to no command
 
     for (size_t i = 0; i < scenario.requests.size(); ++i) {
         const Request& request = scenario.requests[i];
@@ -192,8 +196,21 @@ RunRecord RunScenario(const Scenario& scenario, const std::string& outputFolder,
             for (const OpenedUtility& opened : camera->utilities) {
                 context.init = opened.type == request.commands[c].command->UtilityType() ? opened.init.get() : context.init;
             }
+            request.commands[c].command->Effective(context, commandRecord);
+            logs.Take(time);
+            TakeMetadataReads();
             request.commands[c].command->Run(context, commandRecord);
             commandRecord.logs = logs.Take(time);
+            nlohmann::json read = nlohmann::json::array();
+            const std::vector<ReadValue> reads =
+                readNames.Describe(TakeMetadataReads(), request.metadata, scenario.staticMetadata);
+            for (const ReadValue& value : reads) {
+                read.push_back({{"tag", value.tag}, {"scope", value.scope}, {"value", value.value}});
+            }
+            commandRecord.effective["metadata"] = read;
+            for (std::string& line : GateLines(reads)) {
+                commandRecord.skipped.push_back(std::move(line));
+            }
             requestRecord.commands.push_back(std::move(commandRecord));
         }
         run.requests.push_back(std::move(requestRecord));
