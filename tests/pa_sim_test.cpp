@@ -679,21 +679,25 @@ TEST_F(SimRun, CaptureJpegsCarryTheCorrectedValuesAndTheWrittenTags)
 TEST_F(SimRun, ReportListsEachExifWriteWithItsHostIdNameTypeAndValue)
 {
     const nlohmann::json report = RunExample("ai-auto-capture");
-    const nlohmann::json& exif = report["requests"][0]["commands"][0]["exif"];
+    const nlohmann::json& command = report["requests"][0]["commands"][0];
+    const nlohmann::json& exif = command["exif"];
     struct Row {
         const char* tagId;
         const char* name;
         const char* type;
         unsigned count;
         nlohmann::json value;
+        const char* meaning;  // null: none
+        bool kept;
     };
     const Row rows[] = {
-        {"0x00C2A403", "WhiteBalance", "SHORT", 1, 0},
-        {"0x00A69208", "LightSource", "SHORT", 1, 255},
-        {"0x001D001D", "GPSDateStamp", "ASCII", 11, "2024:03:07"},
-        {"0x00070007", "GPSTimeStamp", "RATIONAL", 3, {{11, 1}, {52, 1}, {25, 1}}},
-        {"0x00CF927C", "MakerNote", "UNDEFINED", 6, "41465F4D4600"},
-        {"0x002C010E", "ImageDescription", "ASCII", 11, "at_auto003"},
+        {"0x00C2A403", "WhiteBalance", "SHORT", 1, 0, "auto", true},
+        {"0x00A69208", "LightSource", "SHORT", 1, 255, "other light source", true},
+        {"0x001D001D", "GPSDateStamp", "ASCII", 11, "2024:03:07", nullptr, true},
+        {"0x00070007", "GPSTimeStamp", "RATIONAL", 3, {{11, 1}, {52, 1}, {25, 1}}, nullptr, true},
+        // The burst text written after it is the MakerNote the JPEG keeps.
+        {"0x00CF927C", "MakerNote", "UNDEFINED", 6, "41465F4D4600", "AF_MF", false},
+        {"0x002C010E", "ImageDescription", "ASCII", 11, "at_auto003", nullptr, true},
     };
     ASSERT_EQ(exif.size(), std::size(rows) + 1);  // and the burst MakerNote last
     for (size_t i = 0; i < std::size(rows); ++i) {
@@ -703,8 +707,67 @@ TEST_F(SimRun, ReportListsEachExifWriteWithItsHostIdNameTypeAndValue)
         EXPECT_EQ(exif[i]["type"], rows[i].type);
         EXPECT_EQ(exif[i]["count"], rows[i].count);
         EXPECT_EQ(exif[i]["value"], rows[i].value);
+        EXPECT_EQ(exif[i].value("meaning", nlohmann::json()), rows[i].meaning ? nlohmann::json(rows[i].meaning) : nlohmann::json());
+        EXPECT_EQ(exif[i]["kept"], rows[i].kept);
     }
     EXPECT_EQ(exif[6]["count"], 72);
+    EXPECT_EQ(exif[6]["meaning"], "afTime: 1 2 3 4 5 6\nlargoMoveStep: 7 8 9 10\nlenPos: 11 12\npdData: 13 14\n");
+    EXPECT_EQ(exif[6]["kept"], true);
+    EXPECT_EQ(command["results"]["flashMeaning"], "not fired, no return-light detection, compulsory suppression");
+}
+
+// What the library worked with and what its gates left out, against a scenario
+// built to trip each gate: GPS switched off, the zoom source fixing the zoom at
+// 1.0, a scene outside the face-ROI set, the vendor flag off and tags absent.
+TEST_F(SimRun, ReportShowsWhatTheLibraryUsedAndWhatItsGatesSkipped)
+{
+    const fs::path scenario = WriteScenario(R"({
+      "cameras": [{"key": 1, "utilities": ["jpeg"]},
+                  {"key": 2, "utilities": ["face"], "face": {"zoomSource": {"has": true, "mode": 1}}}],
+      "requests": [
+        {"camera": 1, "name": "no-gps",
+         "metadata": {"com.quorvia.capture.metadata": {"zrGpsDisabled": 1, "zrCamera2Flag": 0,
+                                                       "jpegGpsTimestamp": 1709812345000,
+                                                       "jpegGpsCoordinates": [48.85, 2.29, 35.0]}},
+         "commands": [{"kind": "jpeg_capture", "gps": [48.85, 2.29, 35.0]}]},
+        {"camera": 2, "name": "face",
+         "metadata": {"com.quorvia.capture.metadata": {"cameraSceneMode": 19}, "android": {"android.control.zoomRatio": 2.0}},
+         "commands": [{"kind": "face_frame", "reference": [1920, 1080], "roi": [10, 10, 100, 100],
+                       "clamp": [0, 0, 500, 500]}]}]})");
+    std::string errors;
+    ASSERT_EQ(Run(scenario.string(), m_root / "out", errors), 0) << errors;
+    const nlohmann::json report = nlohmann::json::parse(ReadFile(m_root / "out" / "report.json"));
+    const nlohmann::json& jpeg = report["requests"][0]["commands"][0];
+    const nlohmann::json& face = report["requests"][1]["commands"][0];
+    const auto skipped = [](const nlohmann::json& command, const std::string& start) {
+        const nlohmann::json& lines = command["skipped"];
+        return std::any_of(lines.begin(), lines.end(),
+                           [&start](const nlohmann::json& line) { return line.get<std::string>().rfind(start, 0) == 0; });
+    };
+    EXPECT_TRUE(skipped(jpeg, "GPS left out of the JPEG: the library answered GPS disabled (1)")) << jpeg["skipped"];
+    EXPECT_TRUE(skipped(jpeg, "vendor flag com.quorvia.capture.metadata/zrCamera2Flag is 0")) << jpeg["skipped"];
+    EXPECT_TRUE(skipped(jpeg, "tag android.control.afMode absent from the request metadata")) << jpeg["skipped"];
+    for (const nlohmann::json& write : jpeg["exif"]) {
+        SCOPED_TRACE(write.dump());
+        EXPECT_EQ(write["kept"], write["name"].get<std::string>().rfind("GPS", 0) != 0);
+    }
+    const JpegExif exif(m_root / "out" / jpeg["files"][0].get<std::string>());
+    ASSERT_TRUE(exif.Loaded());
+    EXPECT_EQ(exif.Tag(EXIF_IFD_GPS, static_cast<ExifTag>(EXIF_TAG_GPS_LATITUDE)), "absent");
+    EXPECT_EQ(exif.Tag(EXIF_IFD_GPS, static_cast<ExifTag>(EXIF_TAG_GPS_DATE_STAMP)), "absent");
+
+    const nlohmann::json reads = jpeg["effective"]["metadata"];
+    const auto read = std::find_if(reads.begin(), reads.end(), [](const nlohmann::json& r) {
+        return r["tag"] == "com.quorvia.capture.metadata/zrGpsDisabled";
+    });
+    ASSERT_NE(read, reads.end()) << reads;
+    EXPECT_EQ((*read)["value"], 1);
+
+    EXPECT_EQ(face["effective"]["zoomRead"], 2.0);
+    EXPECT_EQ(face["effective"]["zoomForRoi"], 1.0);
+    EXPECT_EQ(face["effective"]["sceneMode"], 19);
+    EXPECT_TRUE(skipped(face, "reference-frame ROI mapping (command 1): scene 19 is not a face-ROI scene"));
+    EXPECT_TRUE(skipped(face, "clamp into the boundary (command 2): scene 19 is not a face-ROI scene"));
 }
 
 }  // namespace

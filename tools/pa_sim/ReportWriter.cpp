@@ -42,9 +42,14 @@ nlohmann::json LifecycleJson(const std::vector<LifecycleRecord>& records)
 
 nlohmann::json ExifJson(const ExifWrite& write)
 {
-    return {{"tagId", HexText(write.tagId, 8)}, {"tag", HexText(write.exifTag, 4)}, {"name", write.name},
-            {"type", FieldTypeName(write.type)}, {"count", write.count}, {"copy", write.copy},
-            {"value", write.value}};
+    nlohmann::json json = {{"tagId", HexText(write.tagId, 8)}, {"tag", HexText(write.exifTag, 4)},
+                           {"name", write.name},           {"type", FieldTypeName(write.type)},
+                           {"count", write.count},         {"copy", write.copy},
+                           {"value", write.value},         {"kept", write.kept}};
+    if (!write.meaning.empty()) {
+        json["meaning"] = write.meaning;
+    }
+    return json;
 }
 
 void TextLifecycle(std::ostringstream& out, const char* title, const std::vector<LifecycleRecord>& records)
@@ -141,7 +146,9 @@ std::string ReportText(const RunRecord& run)
             }
             for (const ExifWrite& write : command.exifWrites) {
                 out << "    EXIF " << HexText(write.exifTag, 4) << " " << write.name << " (tagId " << HexText(write.tagId, 8)
-                    << ") " << FieldTypeName(write.type) << "[" << write.count << "] = " << write.value.dump() << "\n";
+                    << ") " << FieldTypeName(write.type) << "[" << write.count << "] = " << write.value.dump()
+                    << (write.meaning.empty() ? "" : " (" + nlohmann::json(write.meaning).dump() + ")")
+                    << (write.kept ? "" : ", not in the JPEG") << "\n";
             }
             if (!command.results.empty()) {
                 out << "    results " << command.results.dump() << "\n";

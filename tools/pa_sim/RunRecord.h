@@ -27,6 +27,10 @@ struct ExifWrite {
     uint8_t copy = 0;
     std::vector<uint8_t> bytes;  // the data as the host would store it
     nlohmann::json value;        // the data decoded for readers
+    std::string meaning;         // the value in words (names, MakerNote text); empty when none
+    // In the JPEG: false when a later write of the same tag replaced it, or
+    // when it belongs to the GPS IFD and the library answered GPS disabled.
+    bool kept = true;
 };
 
 // One log line: the library's Android log or the host's CamX log.
