@@ -104,10 +104,13 @@ std::optional<size_t> FirstTooDeep(const std::string& text, size_t maxDepth)
 
 std::optional<DuplicateKey> FirstDuplicateKey(const std::string& text)
 {
-    // One entry per open object or array; an array's set stays empty.
+    // One entry per open object or array: an object's keys so far (the last
+    // one is the member being read), an array's index of the element being read.
     struct Level {
         bool object;
         std::set<std::string> keys;
+        std::string member;
+        size_t index;
     };
     std::vector<Level> open;
     size_t offset = 0;
@@ -120,16 +123,24 @@ std::optional<DuplicateKey> FirstDuplicateKey(const std::string& text)
             if (isKey) {
                 std::string key = DecodeString(text, offset);
                 if (!open.back().keys.insert(key).second) {
-                    return DuplicateKey{offset, std::move(key)};
+                    std::vector<std::string> path;
+                    for (size_t i = 0; i + 1 < open.size(); ++i) {
+                        path.push_back(open[i].object ? open[i].member : std::to_string(open[i].index));
+                    }
+                    path.push_back(key);
+                    return DuplicateKey{offset, std::move(key), std::move(path)};
                 }
+                open.back().member = std::move(key);
             }
             offset = end;
             continue;
         }
         if (c == '{' || c == '[') {
-            open.push_back(Level{c == '{', {}});
+            open.push_back(Level{c == '{', {}, {}, 0});
         } else if ((c == '}' || c == ']') && !open.empty()) {
             open.pop_back();
+        } else if (c == ',' && !open.empty() && !open.back().object) {
+            ++open.back().index;
         }
         ++offset;
     }

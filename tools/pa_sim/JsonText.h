@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace pa_sim {
 
@@ -19,11 +20,13 @@ namespace pa_sim {
 // need not be well formed.
 std::optional<size_t> FirstTooDeep(const std::string& text, size_t maxDepth);
 
-// A key that an object holds twice: the offset of its second occurrence and
-// the key as decoded. The text must be well formed.
+// A key that an object holds twice: the offset of its second occurrence, the
+// key as decoded, and the reference tokens of the path to it (member names and
+// element indexes, the key last). The text must be well formed.
 struct DuplicateKey {
     size_t offset;
     std::string key;
+    std::vector<std::string> path;
 };
 std::optional<DuplicateKey> FirstDuplicateKey(const std::string& text);
 

@@ -99,7 +99,11 @@ std::shared_ptr<const ScenarioSource> ScenarioSource::FromText(const std::string
     }
     // The parser keeps the last of two equal keys; a scenario must not hold both.
     if (const std::optional<DuplicateKey> duplicate = FirstDuplicateKey(source->text)) {
-        throw ScenarioError(Located(path, SourcePositions::LineColumn(source->text, duplicate->offset), "",
+        std::string pointer;
+        for (const std::string& token : duplicate->path) {
+            pointer = SourcePositions::Child(pointer, token);
+        }
+        throw ScenarioError(Located(path, SourcePositions::LineColumn(source->text, duplicate->offset), pointer,
                                     "duplicate key \"" + duplicate->key + "\" (an object holds each key once)"));
     }
     source->positions = std::make_unique<SourcePositions>(source->text);
