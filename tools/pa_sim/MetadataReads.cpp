@@ -6,6 +6,7 @@
 #include "host_standin/MetadataStore.h"
 #include "host_standin/VendorTagRegistry.h"
 #include "tools/pa_sim/MetadataTags.h"
+#include "tools/pa_sim/ScenarioLoader.h"
 #include "tools/pa_sim/TextFormat.h"
 
 namespace pa_sim {
@@ -35,17 +36,6 @@ struct HostTag {
 constexpr HostTag kHostTags[] = {
     {kCaptureSection, "taviqFaceRects", "(the face list the host published)"},
 };
-
-const MetadataEntry* FindEntry(const std::vector<MetadataEntry>& entries, const std::string& section,
-                               const std::string& name)
-{
-    for (const MetadataEntry& entry : entries) {
-        if (entry.section == section && entry.name == name) {
-            return &entry;
-        }
-    }
-    return nullptr;
-}
 
 }  // namespace
 
@@ -109,7 +99,7 @@ std::vector<ReadValue> MetadataReadNames::Describe(const std::vector<MetadataRea
         }
         if (read.found) {
             const MetadataEntry* entry =
-                known == m_known.end() ? nullptr : FindEntry(fromStatic ? device : request, known->section, known->name);
+                known == m_known.end() ? nullptr : FindMetadataEntry(fromStatic ? device : request, known->section, known->name);
             // A value the host or the library wrote during the request has no scenario form.
             value.value = entry != nullptr                                  ? entry->shown
                           : known != m_known.end() && !known->shown.empty() ? nlohmann::json(known->shown)

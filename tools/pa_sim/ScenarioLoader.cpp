@@ -55,26 +55,16 @@ std::string UnknownTagMessage(const std::string& name, const std::string& sectio
     return UnknownNameMessage("tag", name, TagNames(section), KnownList::Omitted, " in section \"" + section + "\"");
 }
 
-const MetadataEntry* FindEntry(const std::vector<MetadataEntry>& entries, const char* section, const char* name)
-{
-    for (const MetadataEntry& entry : entries) {
-        if (entry.section == section && entry.name == name) {
-            return &entry;
-        }
-    }
-    return nullptr;
-}
-
 // A size tag may not promise more bytes than its data tag holds: the library
 // hands the size to the host as the count of bytes to copy from the data.
 void CheckSizeTags(const ScenarioNode& node, const std::vector<MetadataEntry>& entries)
 {
     for (const SizeTag& row : kSizeTags) {
-        const MetadataEntry* size = FindEntry(entries, row.section, row.size);
+        const MetadataEntry* size = FindMetadataEntry(entries, row.section, row.size);
         if (size == nullptr) {
             continue;
         }
-        const MetadataEntry* data = FindEntry(entries, row.section, row.data);
+        const MetadataEntry* data = FindMetadataEntry(entries, row.section, row.data);
         uint32_t count = 0;
         std::memcpy(&count, size->bytes.data(), std::min(sizeof(count), size->bytes.size()));
         const size_t held = data != nullptr ? data->bytes.size() : 0;
@@ -225,6 +215,17 @@ Request ParseRequest(const ScenarioNode& node, const std::vector<Camera>& camera
 }
 
 }  // namespace
+
+const MetadataEntry* FindMetadataEntry(const std::vector<MetadataEntry>& entries, const std::string& section,
+                                       const std::string& name)
+{
+    for (const MetadataEntry& entry : entries) {
+        if (entry.section == section && entry.name == name) {
+            return &entry;
+        }
+    }
+    return nullptr;
+}
 
 const char* NameFault(const std::string& name)
 {

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tools/pa_sim/Scenario.h"
 #include "tools/pa_sim/ScenarioNode.h"
@@ -23,6 +24,10 @@ Scenario ParseScenario(std::shared_ptr<const ScenarioSource> source);
 // The file's name without its folder and extension, the scenario's name when
 // it sets none.
 std::string ScenarioStem(const std::string& path);
+
+// The entry for (section, tag name), or null.
+const MetadataEntry* FindMetadataEntry(const std::vector<MetadataEntry>& entries, const std::string& section,
+                                       const std::string& name);
 
 // Why `name` cannot name the output folder out/<name> (empty, "." or "..",
 // holding '/' or NUL), or null when it is a single path component.

@@ -1,8 +1,8 @@
 // Typed, position-aware access to one value of a scenario file.
 //
 // Every accessor either returns the value in the type asked for or throws a
-// ScenarioError naming the file, line and column and what was expected, so the
-// loader reads like a description of the schema.
+// ScenarioError naming the file, line and column, the value's JSON pointer and
+// what was expected, so the loader reads like a description of the schema.
 #ifndef TOOLS_PA_SIM_SCENARIONODE_H
 #define TOOLS_PA_SIM_SCENARIONODE_H
 
@@ -89,7 +89,8 @@ public:
     bool BoolOr(const std::string& key, bool fallback) const;
     std::string TextOr(const std::string& key, const std::string& fallback) const;
 
-    // Errors at the value, or at the key of an object member.
+    // Errors at the value, or at the key of an object member: "file:line:column:
+    // /pointer: message" (no pointer for the document itself).
     [[noreturn]] void Fail(const std::string& message) const;
     [[noreturn]] void FailAtKey(const std::string& message) const;
 
