@@ -35,15 +35,16 @@ void PrintUsage(FILE* out)
                  "pa-sim output (it holds the file .pa-sim-output); anything else is kept.\n"
                  "\n"
                  "  --out DIR   output folder\n"
-                 "  --force     replace DIR even when pa-sim did not write it\n"
+                 "  --force     replace the folder DIR even when pa-sim did not write it\n"
+                 "              (a file or a symbolic link is never replaced)\n"
                  "  --stable    no times, process or thread ids, or addresses in the output,\n"
                  "              and times in UTC: two runs write identical folders\n"
                  "  --quiet     no progress lines\n"
                  "  --help      this text\n"
                  "\n"
                  "Exit status: 0 done, 1 the output could not be written, 2 bad arguments, a\n"
-                 "malformed scenario (reported as file:line:column: what was expected) or an\n"
-                 "output folder pa-sim may not replace.\n"
+                 "malformed scenario (reported as file:line:column: /json/pointer: what was\n"
+                 "expected) or an output folder pa-sim may not replace.\n"
                  "The scenario format is described in docs/scenarios.md.\n");
 }
 
