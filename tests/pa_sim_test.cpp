@@ -146,6 +146,9 @@ TEST_F(SimRun, MalformedScenariosStopWithPositionAndMessageAndWriteNothing)
         // Each utility once, whatever the tables behind the list hold.
         {"unknown utility", "{\"cameras\": [{\"key\": 1, \"utilities\": [\"radio\"]}], \"requests\": []}\n", "1:39",
          "/cameras/0/utilities/0: unknown utility \"radio\" (expected one of: jpeg, face, eis, image_buffer, ife)"},
+        {"misspelt camera settings",
+         "{\"cameras\": [{\"key\": 1, \"utilities\": [\"eis\", \"ife\"], \"eiss\": {}}], \"requests\": []}", "1:54",
+         "/cameras/0/eiss: unknown field \"eiss\", did you mean \"eis\"? (expected one of: name, key, utilities, eis)"},
         {"key as a decimal string", "{\"cameras\": [{\"key\": \"12\", \"utilities\": []}], \"requests\": []}", "1:22",
          "/cameras/0/key: expected an unsigned integer (a number or a \"0x…\" hex string), found a string"},
         {"camera key opened twice",

@@ -145,11 +145,14 @@ Camera ParseCamera(const ScenarioNode& node)
             opened = opened || item.Text() == name;
         }
         if (utility == nullptr) {
+            // The camera's own fields and the settings of the utilities it opens that take any.
             std::vector<std::string> known = {"name", "key", "utilities"};
-            for (const ScenarioNode& item : listed) {
-                known.push_back(item.Text());
+            for (const OpenedUtility& opened : camera.utilities) {
+                if (FindUtility(opened.type)->parseInit != nullptr) {
+                    known.emplace_back(FindUtility(opened.type)->name);
+                }
             }
-            member.FailAtKey(UnknownNameMessage("field", name, known) + ", or the settings of an opened utility");
+            member.FailAtKey(UnknownNameMessage("field", name, known));
         }
         if (!opened || utility->parseInit == nullptr) {
             member.FailAtKey("settings for " + name + (opened ? ", which takes none" : ", which the camera does not open"));
