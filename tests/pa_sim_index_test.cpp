@@ -108,9 +108,13 @@ TEST_F(IndexPage, LinksEveryFileOfEveryScenarioAndNothingOutside)
     for (const std::string& link : Links(top)) {
         linkedFromTop.insert(PercentDecoded(link));
     }
-    // The top page links each file a run wrote.
+    // The top page links each file a run wrote, but for the hidden marker that
+    // tells pa-sim the folder is its own output.
     for (const std::string& scenario : m_scenarios) {
         for (const fs::directory_entry& file : fs::directory_iterator(runs / scenario)) {
+            if (file.path().filename().string().front() == '.') {
+                continue;
+            }
             const std::string relative = scenario + "/" + file.path().filename().string();
             SCOPED_TRACE(relative);
             EXPECT_EQ(linkedFromTop.count(relative), 1u);

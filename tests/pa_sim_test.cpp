@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <libexif/exif-data.h>
@@ -40,13 +42,14 @@ protected:
     }
     void TearDown() override { fs::remove_all(m_root); }
 
-    // Runs the program; returns its exit status, stderr in `errors`.
-    int Run(const std::string& scenario, const fs::path& out, std::string& errors)
+    // Runs the program with `flags` besides --quiet and --out; returns its exit
+    // status, stderr in `errors`.
+    int Run(const std::string& scenario, const fs::path& out, std::string& errors, const std::string& flags = "")
     {
         const fs::path errorFile = m_root / "stderr.txt";
         // Capture times are local times: the tests read them in UTC.
-        const std::string command = "TZ=UTC " + std::string(PA_SIM_PROGRAM) + " --quiet --out '" + out.string() + "' '" +
-                                    scenario + "' 2>'" + errorFile.string() + "'";
+        const std::string command = "TZ=UTC " + std::string(PA_SIM_PROGRAM) + " --quiet " + flags + " --out '" +
+                                    out.string() + "' '" + scenario + "' 2>'" + errorFile.string() + "'";
         const int status = std::system(command.c_str());
         errors = ReadFile(errorFile);
         fs::remove(errorFile);
@@ -97,82 +100,156 @@ struct MalformedCase {
     const char* name;
     std::string text;
     const char* position;  // "line:column"
-    const char* message;  // the whole message, or its start where it lists every known name
+    const char* message;   // "JSON pointer: message" (no pointer for the document or its text)
 };
+
+// Nested arrays as deep as `depth`, the innermost holding 0.
+std::string NestedArrays(size_t depth)
+{
+    return std::string(depth, '[') + "0" + std::string(depth, ']');
+}
 
 TEST_F(SimRun, MalformedScenariosStopWithPositionAndMessageAndWriteNothing)
 {
     const std::string goodCommand = R"({"kind": "image_buffer_size", "size": 10, "reduce": 1})";
+    const std::string tooLarge =
+        "{\"cameras\": [], \"requests\": [], \"description\": \"" + std::string(16 << 20, 'x') + "\"}";
     const MalformedCase cases[] = {
         {"syntax error", "{\n  \"cameras\": [,]\n}\n", "2:15",
          "syntax error while parsing value - unexpected ','; expected '[', '{', or a literal"},
+        {"file larger than the cap", tooLarge, "1:1", "the file is larger than 16 MiB, the most a scenario may hold"},
+        // Deep nesting is refused before the parser or the position scan sees it.
+        {"nesting deeper than the cap", "{\"cameras\": " + NestedArrays(100000) + "}", "1:76",
+         "values nested deeper than 64 levels, the most a scenario may hold"},
+        {"nesting deeper than the cap inside a string is text", "{\"name\": \"" + std::string(100, '[') + "\", ]}",
+         "1:114", "syntax error while parsing object key - unexpected ']'; expected string literal"},
+        {"duplicate key", "{\"cameras\": [],\n \"requests\": [{\"camera\": 1, \"camera\": 2}]}", "2:29",
+         "/requests/0/camera: duplicate key \"camera\" (an object holds each key once)"},
+        {"duplicate key deep in arrays", "{\"cameras\": [], \"requests\": [[0, [1, {}]], [2, [3, {\"a/b\": 1, \"a/b\": 2}]]]}",
+         "1:63", "/requests/1/1/1/a~1b: duplicate key \"a/b\" (an object holds each key once)"},
         {"document not an object", "[1, 2]\n", "1:1",
          "expected an object with \"cameras\" and \"requests\", found an array"},
-        {"missing requests", "{\"cameras\": []}\n", "1:1", "missing field \"requests\""},
+        {"missing requests", "{\"cameras\": []}\n", "1:1", "/requests: missing field \"requests\""},
         {"unknown top-level field", "{\"cameras\": [], \"requests\": [], \"extra\": 1}\n", "1:33",
-         "unknown field \"extra\" (expected one of: name, description, host, static, cameras, requests)"},
+         "/extra: unknown field \"extra\" (expected one of: name, description, host, static, cameras, requests)"},
+        {"misspelt top-level field", "{\"cameras\": [], \"requets\": []}\n", "1:17",
+         "/requets: unknown field \"requets\", did you mean \"requests\"? (expected one of: name, description, "
+         "host, static, cameras, requests)"},
+        {"name with a slash", "{\"name\": \"../../victim\", \"cameras\": [], \"requests\": []}", "1:10",
+         "/name: expected a single folder name, found a name with '/'"},
+        {"name of the parent folder", "{\"name\": \"..\", \"cameras\": [], \"requests\": []}", "1:10",
+         "/name: expected a single folder name, found \".\" or \"..\""},
+        {"empty name", "{\"name\": \"\", \"cameras\": [], \"requests\": []}", "1:10",
+         "/name: expected a single folder name, found an empty name"},
+        {"name with a NUL", "{\"name\": \"a\\u0000b\", \"cameras\": [], \"requests\": []}", "1:10",
+         "/name: expected a single folder name, found a name with a NUL character"},
+        // Each utility once, whatever the tables behind the list hold.
         {"unknown utility", "{\"cameras\": [{\"key\": 1, \"utilities\": [\"radio\"]}], \"requests\": []}\n", "1:39",
-         "unknown utility \"radio\" (expected one of: "},
+         "/cameras/0/utilities/0: unknown utility \"radio\" (expected one of: jpeg, face, eis, image_buffer, ife)"},
+        {"misspelt camera settings",
+         "{\"cameras\": [{\"key\": 1, \"utilities\": [\"eis\", \"ife\"], \"eiss\": {}}], \"requests\": []}", "1:54",
+         "/cameras/0/eiss: unknown field \"eiss\", did you mean \"eis\"? (expected one of: name, key, utilities, eis)"},
+        {"key as a decimal string", "{\"cameras\": [{\"key\": \"12\", \"utilities\": []}], \"requests\": []}", "1:22",
+         "/cameras/0/key: expected an unsigned integer (a number or a \"0x…\" hex string), found a string"},
         {"camera key opened twice",
          "{\"cameras\": [{\"key\": 1, \"utilities\": []}, {\"key\": \"0x1\", \"utilities\": []}], \"requests\": []}\n",
-         "1:51", "instance key 0x1 is opened twice"},
+         "1:51", "/cameras/1/key: instance key 0x1 is opened twice"},
         {"instance key never initialised",
          WithRequests("    {\"camera\": \"0xCA1\", \"commands\": [" + goodCommand + "]}"), "4:16",
-         "instance key 0xca1 never initialised: no camera opens it"},
+         "/requests/0/camera: instance key 0xca1 never initialised: no camera opens it"},
         {"utility not opened on the camera",
          "{\"cameras\": [{\"name\": \"front\", \"key\": 7, \"utilities\": []}],\n"
          " \"requests\": [{\"camera\": 7, \"commands\": [" + goodCommand + "]}]}\n",
-         "2:51", "instance key 0x7 never initialised for image_buffer (camera \"front\" opens: nothing)"},
+         "2:51",
+         "/requests/0/commands/0/kind: instance key 0x7 never initialised for image_buffer (camera \"front\" "
+         "opens: nothing)"},
         {"unknown command kind",
          WithRequests("    {\"camera\": \"0xCA0\", \"commands\": [{\"kind\": \"teleport\"}]}"), "4:47",
-         "unknown command kind \"teleport\" (expected one of: "},
+         "/requests/0/commands/0/kind: unknown command kind \"teleport\" (expected one of: jpeg_capture, "
+         "face_frame, eis_frame, eis_clear, eis_offset, image_buffer_size, ife_filter_pattern, ife_sfe_override, "
+         "ife_awb_gains, ife_crop, ife_dual_ife)"},
         {"missing command field",
          WithRequests("    {\"camera\": \"0xCA0\", \"commands\": [{\"kind\": \"image_buffer_size\", \"size\": 10}]}"),
-         "4:38", "missing field \"reduce\""},
+         "4:38", "/requests/0/commands/0/reduce: missing field \"reduce\""},
         {"misspelt command field",
          WithRequests("    {\"camera\": \"0xCA0\", \"commands\": [{\"kind\": \"image_buffer_size\", \"size\": 10, "
                       "\"reduc\": 1}]}"),
-         "4:80", "unknown field \"reduc\" (expected one of: kind, size, reduce, keep)"},
+         "4:80",
+         "/requests/0/commands/0/reduc: unknown field \"reduc\", did you mean \"reduce\"? (expected one of: kind, "
+         "size, reduce, keep)"},
         {"wrong value type",
          WithRequests("    {\"camera\": \"0xCA0\", \"commands\": [{\"kind\": \"image_buffer_size\", \"size\": \"big\", "
                       "\"reduce\": 1}]}"),
-         "4:76", "expected an unsigned integer, found a string"},
+         "4:76",
+         "/requests/0/commands/0/size: expected an unsigned integer (a number or a \"0x…\" hex string), found a "
+         "string"},
         {"unknown vendor tag",
          WithRequests("    {\"camera\": \"0xCA0\",\n     \"metadata\": {\"com.quorvia.capture.metadata\": "
                       "{\"noSuchTag\": 1}},\n     \"commands\": []}"),
-         "5:52", "unknown tag \"noSuchTag\" in section \"com.quorvia.capture.metadata\""},
+         "5:52",
+         "/requests/0/metadata/com.quorvia.capture.metadata/noSuchTag: unknown tag \"noSuchTag\" in section "
+         "\"com.quorvia.capture.metadata\""},
+        {"misspelt vendor tag",
+         WithRequests("    {\"camera\": \"0xCA0\", \"metadata\": {\"com.quorvia.capture.metadata\": "
+                      "{\"cameraScenMode\": 1}}, \"commands\": []}"),
+         "4:71",
+         "/requests/0/metadata/com.quorvia.capture.metadata/cameraScenMode: unknown tag \"cameraScenMode\" in "
+         "section \"com.quorvia.capture.metadata\", did you mean \"cameraSceneMode\"?"},
         {"unknown section",
          WithRequests("    {\"camera\": \"0xCA0\", \"metadata\": {\"com.example\": {}}, \"commands\": []}"), "4:38",
-         "unknown section \"com.example\" (expected one of: android, com.quorvia.capture.metadata, "
-         "com.quorvia.device.capabilities, org.codeaurora.qcamera3.sensor_meta_data)"},
+         "/requests/0/metadata/com.example: unknown section \"com.example\" (expected one of: android, "
+         "com.quorvia.capture.metadata, com.quorvia.device.capabilities, org.codeaurora.qcamera3.sensor_meta_data)"},
         {"unknown android tag id",
          WithRequests("    {\"camera\": \"0xCA0\", \"metadata\": {\"android\": {\"0x00990001\": 1}}, \"commands\": []}"),
-         "4:50", "unknown tag \"0x00990001\" in section \"android\""},
+         "4:50", "/requests/0/metadata/android/0x00990001: unknown tag \"0x00990001\" in section \"android\""},
         {"tag value of the wrong type",
          WithRequests("    {\"camera\": \"0xCA0\", \"metadata\": {\"com.quorvia.capture.metadata\": "
                       "{\"cameraSceneMode\": \"night\"}}, \"commands\": []}"),
-         "4:90", "expected an integer, found a string"},
+         "4:90",
+         "/requests/0/metadata/com.quorvia.capture.metadata/cameraSceneMode: expected an integer (a number or a "
+         "\"0x…\" hex string), found a string"},
+        {"integer tag as a decimal string",
+         WithRequests("    {\"camera\": \"0xCA0\", \"metadata\": {\"com.quorvia.capture.metadata\": "
+                      "{\"cameraSceneMode\": \"19\"}}, \"commands\": []}"),
+         "4:90",
+         "/requests/0/metadata/com.quorvia.capture.metadata/cameraSceneMode: expected an integer (a number or a "
+         "\"0x…\" hex string), found a string"},
         {"tag value out of range",
          WithRequests("    {\"camera\": \"0xCA0\", \"metadata\": {\"com.quorvia.capture.metadata\": "
                       "{\"zrCamera2Flag\": 256}}, \"commands\": []}"),
-         "4:88", "expected an integer from 0 to 255, found 256"},
+         "4:88",
+         "/requests/0/metadata/com.quorvia.capture.metadata/zrCamera2Flag: expected an integer from 0 to 255, "
+         "found 256"},
+        {"hex tag value out of range",
+         WithRequests("    {\"camera\": \"0xCA0\", \"metadata\": {\"com.quorvia.capture.metadata\": "
+                      "{\"zrCamera2Flag\": \"0x100\"}}, \"commands\": []}"),
+         "4:88",
+         "/requests/0/metadata/com.quorvia.capture.metadata/zrCamera2Flag: expected an integer from 0 to 255, "
+         "found 0x100"},
         {"array tag with the wrong count",
          WithRequests("    {\"camera\": \"0xCA0\", \"metadata\": {\"com.quorvia.capture.metadata\": "
                       "{\"jpegGpsCoordinates\": [1.0, 2.0]}}, \"commands\": []}"),
-         "4:93", "expected 3 values, found 2"},
+         "4:93", "/requests/0/metadata/com.quorvia.capture.metadata/jpegGpsCoordinates: expected 3 values, found 2"},
         {"unknown record field",
          WithRequests("    {\"camera\": \"0xCA0\", \"metadata\": {\"com.quorvia.capture.metadata\": "
                       "{\"capture_time_info\": {\"seconds\": 1}}}, \"commands\": []}"),
-         "4:93", "unknown field \"seconds\" (expected one of: ms)"},
+         "4:93",
+         "/requests/0/metadata/com.quorvia.capture.metadata/capture_time_info/seconds: unknown field \"seconds\" "
+         "(expected one of: ms)"},
+        // The library hands the size to the host as the count of bytes to copy from the data.
+        {"size tag larger than its data",
+         WithRequests("    {\"camera\": \"0xCA0\", \"metadata\": {\"com.quorvia.capture.metadata\": "
+                      "{\"exifAiSceneResult\": \"0102\", \"exifAiSceneResultSize\": 3}}, \"commands\": []}"),
+         "4:125",
+         "/requests/0/metadata/com.quorvia.capture.metadata/exifAiSceneResultSize: expected at most 2, the bytes "
+         "\"exifAiSceneResult\" holds in this metadata, found 3"},
     };
     for (const MalformedCase& row : cases) {
         SCOPED_TRACE(row.name);
         const fs::path scenario = WriteScenario(row.text);
         std::string errors;
         EXPECT_EQ(Run(scenario.string(), m_root / "out" / "run", errors), 2);
-        const std::string expected = scenario.string() + ":" + row.position + ": " + row.message;
-        EXPECT_EQ(errors.substr(0, expected.size()), expected);
-        EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+        EXPECT_EQ(errors, scenario.string() + ":" + row.position + ": " + row.message + "\n");
         EXPECT_EQ(Leftovers(), std::vector<std::string>{});
     }
 }
@@ -186,6 +263,116 @@ TEST_F(SimRun, FailedRunLeavesAnEarlierOutputAsItWas)
     EXPECT_EQ(Run(WriteScenario("{\"cameras\": 1}").string(), out, errors), 2);
     EXPECT_EQ(ReadFile(out / "report.txt"), "earlier run");
     EXPECT_EQ(std::distance(fs::directory_iterator(m_root), fs::directory_iterator()), 2);  // scenario, earlier
+}
+
+// What is at the --out path before the run.
+enum class Earlier { Absent, EmptyFolder, UserFolder, EarlierOutput, File, LinkToFolder };
+
+struct OutputCase {
+    const char* name;
+    Earlier earlier;
+    const char* flags;
+    int status;
+    bool replaced;  // the run's report is there and whatever was there is gone
+};
+
+// The files under `folder`, each with its content, for comparing a tree before and after.
+std::vector<std::pair<std::string, std::string>> Tree(const fs::path& folder)
+{
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+        const std::string name = entry.path().lexically_relative(folder).string();
+        files.emplace_back(name, entry.is_symlink() ? "-> " + fs::read_symlink(entry.path()).string()
+                                 : entry.is_regular_file() ? ReadFile(entry.path())
+                                                           : std::string("folder"));
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+TEST_F(SimRun, OutputReplacesOnlyWhatPaSimWrote)
+{
+    const OutputCase cases[] = {
+        {"absent", Earlier::Absent, "", 0, true},
+        {"empty folder", Earlier::EmptyFolder, "", 0, true},
+        {"earlier pa-sim output", Earlier::EarlierOutput, "", 0, true},
+        {"a user's folder", Earlier::UserFolder, "", 2, false},
+        {"a user's folder, forced", Earlier::UserFolder, "--force", 0, true},
+        {"a file", Earlier::File, "", 2, false},
+        {"a file, forced", Earlier::File, "--force", 2, false},
+        {"a link to a user's folder", Earlier::LinkToFolder, "", 2, false},
+    };
+    const std::string scenario = std::string(PA_SIM_EXAMPLES) + "/image-buffer.json";
+    for (const OutputCase& row : cases) {
+        SCOPED_TRACE(row.name);
+        const fs::path area = m_root / "area";
+        const fs::path out = area / "out";
+        fs::create_directories(area / "user");
+        std::ofstream(area / "user" / "notes.txt") << "the user's notes";
+        switch (row.earlier) {
+        case Earlier::Absent: break;
+        case Earlier::EmptyFolder: fs::create_directory(out); break;
+        case Earlier::UserFolder: fs::copy(area / "user", out); break;
+        case Earlier::EarlierOutput: {
+            std::string errors;
+            ASSERT_EQ(Run(scenario, out, errors), 0) << errors;
+            std::ofstream(out / "stale.txt") << "from an earlier run";
+            break;
+        }
+        case Earlier::File: std::ofstream(out) << "a file"; break;
+        case Earlier::LinkToFolder: fs::create_directory_symlink(area / "user", out); break;
+        }
+        const auto before = Tree(area);
+        std::string errors;
+        EXPECT_EQ(Run(scenario, out, errors, row.flags), row.status);
+        if (row.replaced) {
+            EXPECT_TRUE(fs::is_regular_file(out / "report.json"));
+            EXPECT_TRUE(fs::is_regular_file(out / ".pa-sim-output"));
+            EXPECT_FALSE(fs::exists(out / "notes.txt"));
+            EXPECT_FALSE(fs::exists(out / "stale.txt"));
+            // Neither the temporary folder nor the earlier one moved aside is left.
+            EXPECT_EQ(std::distance(fs::directory_iterator(area), fs::directory_iterator()), 2);
+        } else {
+            EXPECT_EQ(errors.rfind("pa-sim: " + out.string() + " ", 0), 0u) << errors;
+            EXPECT_EQ(Tree(area), before);
+        }
+        EXPECT_EQ(ReadFile(area / "user" / "notes.txt"), "the user's notes");
+        fs::remove_all(area);
+    }
+}
+
+// A tag of count 0 carries no data: the EXIF block is written without copying any.
+TEST_F(SimRun, TagOfCountZeroIsWrittenEmpty)
+{
+    const fs::path scenario = WriteScenario(
+        R"({"cameras": [{"key": 1, "utilities": ["jpeg"]}],
+            "requests": [{"camera": 1, "name": "empty",
+              "metadata": {"com.quorvia.capture.metadata": {"cameraSceneMode": 5, "exifAiSceneResult": "",
+                                                            "exifAiSceneResultSize": 0}},
+              "commands": [{"kind": "jpeg_capture"}]}]})");
+    std::string errors;
+    ASSERT_EQ(Run(scenario.string(), m_root / "out", errors), 0) << errors;
+    const nlohmann::json report = nlohmann::json::parse(ReadFile(m_root / "out" / "report.json"));
+    const nlohmann::json& exif = report["requests"][0]["commands"][0]["exif"];
+    const auto makerNote = std::find_if(exif.begin(), exif.end(), [](const nlohmann::json& write) {
+        return write["name"] == "MakerNote" && write["count"] == 0;
+    });
+    EXPECT_NE(makerNote, exif.end()) << exif.dump();
+    EXPECT_TRUE(fs::is_regular_file(m_root / "out" / "001-empty.jpg"));
+}
+
+TEST_F(SimRun, StableRunsOfEachBundledScenarioWriteIdenticalFolders)
+{
+    for (const fs::directory_entry& example : fs::directory_iterator(PA_SIM_EXAMPLES)) {
+        const std::string name = example.path().stem().string();
+        SCOPED_TRACE(name);
+        std::string errors;
+        ASSERT_EQ(Run(example.path().string(), m_root / "first" / name, errors, "--stable"), 0) << errors;
+        ASSERT_EQ(Run(example.path().string(), m_root / "second" / name, errors, "--stable"), 0) << errors;
+        EXPECT_EQ(Tree(m_root / "first" / name), Tree(m_root / "second" / name));
+        const std::string report = ReadFile(m_root / "first" / name / "report.txt");
+        EXPECT_EQ(report.find(" " + std::to_string(getpid())), std::string::npos);
+    }
 }
 
 TEST_F(SimRun, UsageErrorsExitWithStatusTwo)
@@ -232,7 +419,8 @@ std::vector<std::string> LogTails(const nlohmann::json& command)
 {
     std::vector<std::string> tails;
     for (const nlohmann::json& line : command["log"]) {
-        std::string text = line.get<std::string>().substr(31);  // "MM-DD HH:MM:SS.mmm PPPPP TTTTT "
+        std::string text = line["priority"].get<std::string>() + " " + line["tag"].get<std::string>() + ": " +
+                           line["message"].get<std::string>();
         const size_t open = text.find('<');
         const size_t close = text.find(">: ", open);
         if (open != std::string::npos && close != std::string::npos) {
@@ -498,21 +686,25 @@ TEST_F(SimRun, CaptureJpegsCarryTheCorrectedValuesAndTheWrittenTags)
 TEST_F(SimRun, ReportListsEachExifWriteWithItsHostIdNameTypeAndValue)
 {
     const nlohmann::json report = RunExample("ai-auto-capture");
-    const nlohmann::json& exif = report["requests"][0]["commands"][0]["exif"];
+    const nlohmann::json& command = report["requests"][0]["commands"][0];
+    const nlohmann::json& exif = command["exif"];
     struct Row {
         const char* tagId;
         const char* name;
         const char* type;
         unsigned count;
         nlohmann::json value;
+        const char* meaning;  // null: none
+        bool kept;
     };
     const Row rows[] = {
-        {"0x00C2A403", "WhiteBalance", "SHORT", 1, 0},
-        {"0x00A69208", "LightSource", "SHORT", 1, 255},
-        {"0x001D001D", "GPSDateStamp", "ASCII", 11, "2024:03:07"},
-        {"0x00070007", "GPSTimeStamp", "RATIONAL", 3, {{11, 1}, {52, 1}, {25, 1}}},
-        {"0x00CF927C", "MakerNote", "UNDEFINED", 6, "41465F4D4600"},
-        {"0x002C010E", "ImageDescription", "ASCII", 11, "at_auto003"},
+        {"0x00C2A403", "WhiteBalance", "SHORT", 1, 0, "auto", true},
+        {"0x00A69208", "LightSource", "SHORT", 1, 255, "other light source", true},
+        {"0x001D001D", "GPSDateStamp", "ASCII", 11, "2024:03:07", nullptr, true},
+        {"0x00070007", "GPSTimeStamp", "RATIONAL", 3, {{11, 1}, {52, 1}, {25, 1}}, nullptr, true},
+        // The burst text written after it is the MakerNote the JPEG keeps.
+        {"0x00CF927C", "MakerNote", "UNDEFINED", 6, "41465F4D4600", "AF_MF", false},
+        {"0x002C010E", "ImageDescription", "ASCII", 11, "at_auto003", nullptr, true},
     };
     ASSERT_EQ(exif.size(), std::size(rows) + 1);  // and the burst MakerNote last
     for (size_t i = 0; i < std::size(rows); ++i) {
@@ -522,8 +714,67 @@ TEST_F(SimRun, ReportListsEachExifWriteWithItsHostIdNameTypeAndValue)
         EXPECT_EQ(exif[i]["type"], rows[i].type);
         EXPECT_EQ(exif[i]["count"], rows[i].count);
         EXPECT_EQ(exif[i]["value"], rows[i].value);
+        EXPECT_EQ(exif[i].value("meaning", nlohmann::json()), rows[i].meaning ? nlohmann::json(rows[i].meaning) : nlohmann::json());
+        EXPECT_EQ(exif[i]["kept"], rows[i].kept);
     }
     EXPECT_EQ(exif[6]["count"], 72);
+    EXPECT_EQ(exif[6]["meaning"], "afTime: 1 2 3 4 5 6\nlargoMoveStep: 7 8 9 10\nlenPos: 11 12\npdData: 13 14\n");
+    EXPECT_EQ(exif[6]["kept"], true);
+    EXPECT_EQ(command["results"]["flashMeaning"], "not fired, no return-light detection, compulsory suppression");
+}
+
+// What the library worked with and what its gates left out, against a scenario
+// built to trip each gate: GPS switched off, the zoom source fixing the zoom at
+// 1.0, a scene outside the face-ROI set, the vendor flag off and tags absent.
+TEST_F(SimRun, ReportShowsWhatTheLibraryUsedAndWhatItsGatesSkipped)
+{
+    const fs::path scenario = WriteScenario(R"({
+      "cameras": [{"key": 1, "utilities": ["jpeg"]},
+                  {"key": 2, "utilities": ["face"], "face": {"zoomSource": {"has": true, "mode": 1}}}],
+      "requests": [
+        {"camera": 1, "name": "no-gps",
+         "metadata": {"com.quorvia.capture.metadata": {"zrGpsDisabled": 1, "zrCamera2Flag": 0,
+                                                       "jpegGpsTimestamp": 1709812345000,
+                                                       "jpegGpsCoordinates": [48.85, 2.29, 35.0]}},
+         "commands": [{"kind": "jpeg_capture", "gps": [48.85, 2.29, 35.0]}]},
+        {"camera": 2, "name": "face",
+         "metadata": {"com.quorvia.capture.metadata": {"cameraSceneMode": 19}, "android": {"android.control.zoomRatio": 2.0}},
+         "commands": [{"kind": "face_frame", "reference": [1920, 1080], "roi": [10, 10, 100, 100],
+                       "clamp": [0, 0, 500, 500]}]}]})");
+    std::string errors;
+    ASSERT_EQ(Run(scenario.string(), m_root / "out", errors), 0) << errors;
+    const nlohmann::json report = nlohmann::json::parse(ReadFile(m_root / "out" / "report.json"));
+    const nlohmann::json& jpeg = report["requests"][0]["commands"][0];
+    const nlohmann::json& face = report["requests"][1]["commands"][0];
+    const auto skipped = [](const nlohmann::json& command, const std::string& start) {
+        const nlohmann::json& lines = command["skipped"];
+        return std::any_of(lines.begin(), lines.end(),
+                           [&start](const nlohmann::json& line) { return line.get<std::string>().rfind(start, 0) == 0; });
+    };
+    EXPECT_TRUE(skipped(jpeg, "GPS left out of the JPEG: the library answered GPS disabled (1)")) << jpeg["skipped"];
+    EXPECT_TRUE(skipped(jpeg, "vendor flag com.quorvia.capture.metadata/zrCamera2Flag is 0")) << jpeg["skipped"];
+    EXPECT_TRUE(skipped(jpeg, "tag android.control.afMode absent from the request metadata")) << jpeg["skipped"];
+    for (const nlohmann::json& write : jpeg["exif"]) {
+        SCOPED_TRACE(write.dump());
+        EXPECT_EQ(write["kept"], write["name"].get<std::string>().rfind("GPS", 0) != 0);
+    }
+    const JpegExif exif(m_root / "out" / jpeg["files"][0].get<std::string>());
+    ASSERT_TRUE(exif.Loaded());
+    EXPECT_EQ(exif.Tag(EXIF_IFD_GPS, static_cast<ExifTag>(EXIF_TAG_GPS_LATITUDE)), "absent");
+    EXPECT_EQ(exif.Tag(EXIF_IFD_GPS, static_cast<ExifTag>(EXIF_TAG_GPS_DATE_STAMP)), "absent");
+
+    const nlohmann::json reads = jpeg["effective"]["metadata"];
+    const auto read = std::find_if(reads.begin(), reads.end(), [](const nlohmann::json& r) {
+        return r["tag"] == "com.quorvia.capture.metadata/zrGpsDisabled";
+    });
+    ASSERT_NE(read, reads.end()) << reads;
+    EXPECT_EQ((*read)["value"], 1);
+
+    EXPECT_EQ(face["effective"]["zoomRead"], 2.0);
+    EXPECT_EQ(face["effective"]["zoomForRoi"], 1.0);
+    EXPECT_EQ(face["effective"]["sceneMode"], 19);
+    EXPECT_TRUE(skipped(face, "reference-frame ROI mapping (command 1): scene 19 is not a face-ROI scene"));
+    EXPECT_TRUE(skipped(face, "clamp into the boundary (command 2): scene 19 is not a face-ROI scene"));
 }
 
 }  // namespace

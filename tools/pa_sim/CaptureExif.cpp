@@ -9,6 +9,7 @@
 
 #include "platform_adapter/utils/JPEG/ExifTagInfo.h"
 #include "tools/pa_sim/ExifBlock.h"
+#include "tools/pa_sim/ExifMeaning.h"
 #include "tools/pa_sim/JpegFile.h"
 #include "tools/pa_sim/TextFormat.h"
 
@@ -93,6 +94,9 @@ ExifWrite DescribeExifWrite(const host_standin::RecordedExifTag& tag)
         const uint16_t value = tag.Short();
         write.bytes = {static_cast<uint8_t>(value & 0xFFu), static_cast<uint8_t>(value >> 8)};
         write.value = value;
+        write.meaning = tag.tagId == TagId::kWhiteBalance ? WhiteBalanceName(value)
+                        : tag.tagId == TagId::kLightSource ? LightSourceName(value)
+                                                           : "";
     } else if (tag.type == EXIF_TYPE_ASCII) {
         write.bytes = tag.bytes;
         write.value = tag.Text();
@@ -109,8 +113,24 @@ ExifWrite DescribeExifWrite(const host_standin::RecordedExifTag& tag)
             hex += HexText(byte, 2).substr(2);
         }
         write.value = hex;
+        write.meaning = write.exifTag == EXIF_TAG_MAKER_NOTE ? PrintableText(tag.bytes) : "";
     }
     return write;
+}
+
+void MarkKeptWrites(std::vector<ExifWrite>& writes, bool gpsDisabled)
+{
+    const auto ifdOf = [](const ExifWrite& write) {
+        const HostExifTag* known = FindHostTag(write.tagId);
+        return known != nullptr ? known->ifd : EXIF_IFD_EXIF;
+    };
+    for (size_t i = 0; i < writes.size(); ++i) {
+        bool replaced = false;
+        for (size_t later = i + 1; later < writes.size(); ++later) {
+            replaced = replaced || (writes[later].exifTag == writes[i].exifTag && ifdOf(writes[later]) == ifdOf(writes[i]));
+        }
+        writes[i].kept = !replaced && !(gpsDisabled && ifdOf(writes[i]) == EXIF_IFD_GPS);
+    }
 }
 
 std::vector<uint8_t> BuildCaptureExif(const CaptureValues& values, const std::vector<ExifWrite>& writes)
@@ -150,6 +170,9 @@ std::vector<uint8_t> BuildCaptureExif(const CaptureValues& values, const std::ve
         block.SetRationals(EXIF_IFD_GPS, EXIF_TAG_GPS_ALTITUDE, {ToRational(gps[2])});
     }
     for (const ExifWrite& write : writes) {
+        if (!write.kept) {
+            continue;
+        }
         const HostExifTag* known = FindHostTag(write.tagId);
         block.SetRaw(known != nullptr ? known->ifd : EXIF_IFD_EXIF, write.exifTag, static_cast<ExifFormat>(write.type),
                      write.count, write.bytes);

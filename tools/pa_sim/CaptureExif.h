@@ -29,9 +29,14 @@ struct CaptureValues {
 // A recorded setEXIFTagInfo call in the report's form (EXIF name, decoded value).
 ExifWrite DescribeExifWrite(const host_standin::RecordedExifTag& tag);
 
+// Marks the writes the JPEG does not keep: each one a later write of the same
+// tag replaces (the MakerNote is written several times), and with
+// `gpsDisabled` every write into the GPS IFD.
+void MarkKeptWrites(std::vector<ExifWrite>& writes, bool gpsDisabled);
+
 // The APP1 payload for the capture. Tags the library wrote go where the EXIF
-// standard puts them (IFD0, EXIF or GPS IFD); where one EXIF tag was written
-// more than once (the MakerNote), the last write is the one the file keeps.
+// standard puts them (IFD0, EXIF or GPS IFD), those MarkKeptWrites left kept;
+// without `values.gps` the JPEG has no GPS position.
 std::vector<uint8_t> BuildCaptureExif(const CaptureValues& values, const std::vector<ExifWrite>& writes);
 
 }  // namespace pa_sim

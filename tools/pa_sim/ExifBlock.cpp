@@ -104,7 +104,11 @@ void ExifBlock::SetRaw(ExifIfd ifd, uint16_t tag, ExifFormat format, uint32_t co
                        const std::vector<uint8_t>& data)
 {
     ExifEntry* entry = Replace(ifd, tag, format, components);
-    std::memcpy(entry->data, data.data(), std::min<size_t>(entry->size, data.size()));
+    // A tag of count 0 has no data on either side (both pointers may be null).
+    const size_t size = std::min<size_t>(entry->size, data.size());
+    if (size > 0) {
+        std::memcpy(entry->data, data.data(), size);
+    }
 }
 
 std::vector<uint8_t> ExifBlock::Serialize() const

@@ -3,6 +3,7 @@
 #include <limits>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host_standin/FaceHost.h"
@@ -10,13 +11,14 @@
 #include "platform_adapter/utils/face/FDUtils.h"
 #include "tools/pa_sim/FaceSequences.h"
 #include "tools/pa_sim/FieldReaders.h"
+#include "tools/pa_sim/MetadataReads.h"
+#include "tools/pa_sim/TextFormat.h"
 
 namespace pa_sim {
 
 namespace {
 
 using namespace QxNimb::Platform::Utils;
-
 
 class FaceSettings : public InitRecipe {
 public:
@@ -26,6 +28,7 @@ public:
     {
         auto host = std::make_shared<host_standin::FaceHost>();
         host->SetZoomSource(m_hasZoomSource, m_mode);
+        host->Funcs()->getDataList = RecordingReads(host->Funcs()->getDataList);
         // The record handed to Initialize lives inside the host object.
         return std::shared_ptr<void>(host, host->Funcs());
     }
@@ -102,14 +105,39 @@ public:
 
     int UtilityType() const override { return UTILS_TYPE_FD; }
 
+    // ROI mapping takes the zoom after the zoom source (which may fix it at
+    // 1.0), smoothing the zoom as read; commands 1 and 2 act only in the
+    // face-ROI scenes.
+    void Effective(CommandContext& context, CommandRecord& record) override
+    {
+        const auto utility = std::static_pointer_cast<FDUtils>(context.registry.GetIUtils(UTILS_TYPE_FD, context.key));
+        const float zoomRead = utility->GetCurrentZoomRatio();
+        m_zoomForRoi = zoomRead;
+        utility->UpdateZoomRatio(m_zoomForRoi);
+        const bool sceneAdjusts = utility->IsSceneNeedAdjustFaceROI();
+        const int sceneMode = utility->GetCameraSceneMode();
+        m_sceneMode = static_cast<uint32_t>(sceneMode);
+        record.effective["zoomRead"] = ShortFloat(zoomRead);
+        record.effective["zoomForRoi"] = ShortFloat(m_zoomForRoi);
+        record.effective["sceneMode"] = sceneMode;
+        record.effective["sceneAdjustsFaceRoi"] = sceneAdjusts;
+        for (const auto& [runs, step] : {std::pair{m_in.hasRoi, "reference-frame ROI mapping (command 1)"},
+                                         std::pair{m_in.hasClamp, "clamp into the boundary (command 2)"}}) {
+            if (runs && !sceneAdjusts) {
+                record.skipped.push_back(std::string(step) + ": scene " + std::to_string(sceneMode) +
+                                         " is not a face-ROI scene, the rectangle comes back unchanged");
+            }
+        }
+    }
+
     void Run(CommandContext& context, CommandRecord& record) override
     {
         const auto utility = std::static_pointer_cast<FDUtils>(context.registry.GetIUtils(UTILS_TYPE_FD, context.key));
         FaceFrame& picture = context.faceSequences.Frame(m_in.sequence, context.filePrefix);
         picture.frame = m_in.frame;
         picture.reference = Box{0, 0, m_in.reference.width, m_in.reference.height};
-        picture.zoom = utility->GetCurrentZoomRatio();
-        picture.scene = static_cast<uint32_t>(utility->GetCameraSceneMode());
+        picture.zoom = m_zoomForRoi;
+        picture.scene = m_sceneMode;
         record.inputs = {{"sequence", m_in.sequence}, {"frame", m_in.frame}};
         void* out = nullptr;
 
@@ -198,6 +226,8 @@ public:
 
 private:
     FaceFrameInput m_in;
+    float m_zoomForRoi = 1.0F;
+    uint32_t m_sceneMode = 0;
 };
 
 CHIDimension ReadDimension(const ScenarioNode& node)

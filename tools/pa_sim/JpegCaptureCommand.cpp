@@ -14,8 +14,10 @@
 #include "platform_adapter/utils/JPEG/JPEGParams.h"
 #include "platform_adapter/utils/JPEG/JPEGUtils.h"
 #include "tools/pa_sim/CaptureExif.h"
+#include "tools/pa_sim/ExifMeaning.h"
 #include "tools/pa_sim/FieldReaders.h"
 #include "tools/pa_sim/JpegFile.h"
+#include "tools/pa_sim/MetadataReads.h"
 #include "tools/pa_sim/TextFormat.h"
 
 namespace pa_sim {
@@ -37,7 +39,7 @@ public:
     std::shared_ptr<void> Make() const override
     {
         return std::make_shared<JPEGInitParams>(
-            JPEGInitParams{m_recorder.Callable(), host_standin::MakeGetDataList()});
+            JPEGInitParams{m_recorder.Callable(), RecordingReads(host_standin::MakeGetDataList())});
     }
 
     host_standin::ExifRecorder& Recorder() const { return m_recorder; }
@@ -63,7 +65,6 @@ struct HostCapture {
     std::string dateTime = "2024:01:01 12:00:00";
     bool burst = false;
 };
-
 
 // "YYYY:MM:DD HH:MM:SS" <-> the host's broken-down time.
 bool ParseDateTime(const std::string& text, CamxDateTime& out)
@@ -193,6 +194,15 @@ public:
         for (const host_standin::RecordedExifTag& tag : recorder.Tags()) {
             record.exifWrites.push_back(DescribeExifWrite(tag));
         }
+        // The host asks the GPS switch (command 10) and, told GPS is disabled,
+        // leaves the position and the GPS stamps out of the file.
+        const bool gpsDisabled = gpsEnable != 0;
+        MarkKeptWrites(record.exifWrites, gpsDisabled);
+        if (gpsDisabled) {
+            record.skipped.push_back("GPS left out of the JPEG: the library answered GPS disabled (" +
+                                     std::to_string(gpsEnable) + ")");
+        }
+        record.results["flashMeaning"] = FlashWords(flash);
         CaptureValues values;
         values.iso = jpegIso;
         values.fNumber = fNumber;
@@ -205,7 +215,9 @@ public:
         values.dateTime = FormatDateTime(dateTime);
         values.microseconds = dateTime.microseconds;
         // The host writes the coordinates the library handed back, else its own.
-        values.gps = gpsReceived.size() == kGpsValues ? std::optional<std::vector<double>>(gpsReceived) : in.gps;
+        values.gps = gpsDisabled                      ? std::nullopt
+                     : gpsReceived.size() == kGpsValues ? std::optional<std::vector<double>>(gpsReceived)
+                                                        : in.gps;
         const std::string name = context.filePrefix + ".jpg";
         WriteJpegFile(context.outputFolder + "/" + name, BuildCaptureExif(values, record.exifWrites),
                       static_cast<uint32_t>(context.filePrefix.size()));

@@ -6,6 +6,8 @@
 #include <mutex>
 #include <string>
 
+#include "tools/pa_sim/KnownNames.h"
+
 namespace pa_sim {
 
 namespace {
@@ -48,15 +50,15 @@ std::vector<uint8_t> EncodeRecord(const ScenarioNode& node, const RecordLayout& 
     std::vector<uint8_t> record(layout.size, 0);
     for (const ScenarioNode& member : node.Members()) {
         const RecordField* field = nullptr;
-        std::string names;
+        std::vector<std::string> names;
         for (size_t i = 0; i < layout.fieldCount; ++i) {
-            names += std::string(names.empty() ? "" : ", ") + layout.fields[i].name;
+            names.emplace_back(layout.fields[i].name);
             if (member.Name() == layout.fields[i].name) {
                 field = &layout.fields[i];
             }
         }
         if (field == nullptr) {
-            member.FailAtKey("unknown field \"" + member.Name() + "\" (expected one of: " + names + ")");
+            member.FailAtKey(UnknownNameMessage("field", member.Name(), names));
         }
         std::vector<uint8_t> encoded;
         if (field->count == 1) {

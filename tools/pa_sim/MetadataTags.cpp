@@ -136,9 +136,13 @@ const VendorTag* FindVendorTag(const std::string& section, const std::string& na
 
 const AndroidTag* FindAndroidTag(const std::string& nameOrId)
 {
-    char* end = nullptr;
-    const unsigned long id = std::strtoul(nameOrId.c_str(), &end, 0);
-    const bool byId = !nameOrId.empty() && *end == '\0';
+    // An id is written "0x" and eight hex digits at most, as the tables print it.
+    constexpr size_t kPrefix = 2;
+    constexpr size_t kMaxDigits = 8;
+    const bool byId = nameOrId.size() > kPrefix && nameOrId.size() <= kPrefix + kMaxDigits &&
+                      nameOrId.compare(0, kPrefix, "0x") == 0 &&
+                      nameOrId.find_first_not_of("0123456789abcdefABCDEF", kPrefix) == std::string::npos;
+    const unsigned long id = byId ? std::strtoul(nameOrId.c_str() + kPrefix, nullptr, 16) : 0;
     for (const AndroidTag& tag : kAndroidTags) {
         if (byId ? id == tag.id : nameOrId == tag.name) {
             return &tag;
@@ -147,10 +151,25 @@ const AndroidTag* FindAndroidTag(const std::string& nameOrId)
     return nullptr;
 }
 
-std::string KnownSections()
+std::vector<std::string> KnownSections()
 {
-    return std::string(kAndroidSection) + ", " + kCaptureSection + ", " + kCapabilitiesSection + ", " +
-           kSensorMetaSection;
+    return {kAndroidSection, kCaptureSection, kCapabilitiesSection, kSensorMetaSection};
+}
+
+std::vector<std::string> TagNames(const std::string& section)
+{
+    std::vector<std::string> names;
+    if (section == kAndroidSection) {
+        for (const AndroidTag& tag : kAndroidTags) {
+            names.emplace_back(tag.name);
+        }
+    }
+    for (const VendorTag& tag : kVendorTags) {
+        if (section == tag.section) {
+            names.emplace_back(tag.name);
+        }
+    }
+    return names;
 }
 
 size_t ElementSize(ValueKind kind)

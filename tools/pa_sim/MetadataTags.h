@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace pa_sim {
 
@@ -61,8 +62,9 @@ constexpr const char* kAndroidSection = "android";
 const VendorTag* FindVendorTag(const std::string& section, const std::string& name);
 // By name ("android.control.afMode") or by id ("0x00010007"); null when unknown.
 const AndroidTag* FindAndroidTag(const std::string& nameOrId);
-// The names of the known sections, for messages.
-std::string KnownSections();
+// The names of the known sections, and of a section's tags, for messages.
+std::vector<std::string> KnownSections();
+std::vector<std::string> TagNames(const std::string& section);
 
 size_t ElementSize(ValueKind kind);
 const char* KindName(ValueKind kind);

@@ -1,4 +1,3 @@
-#include "tools/pa_sim/TextFormat.h"
 #include "tools/pa_sim/ReportWriter.h"
 
 #include <cstdio>
@@ -6,11 +5,11 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "tools/pa_sim/TextFormat.h"
+
 namespace pa_sim {
 
 namespace {
-
-
 
 // TIFF field type names, indexed by type number.
 constexpr const char* kFieldTypes[] = {"?",     "BYTE",   "ASCII",  "SHORT", "LONG",   "RATIONAL", "SBYTE",
@@ -21,33 +20,39 @@ std::string FieldTypeName(uint32_t type)
     return type < sizeof(kFieldTypes) / sizeof(kFieldTypes[0]) ? kFieldTypes[type] : std::to_string(type);
 }
 
-nlohmann::json LogsJson(const std::vector<LogEntry>& logs, int pid)
+nlohmann::json LogsJson(const std::vector<LogEntry>& logs)
 {
     nlohmann::json lines = nlohmann::json::array();
     for (const LogEntry& entry : logs) {
-        lines.push_back(LogcatLine(entry, pid));
+        lines.push_back({{"time", entry.time}, {"pid", entry.pid}, {"tid", entry.tid},
+                         {"priority", std::string(1, entry.priority)}, {"tag", entry.tag}, {"message", entry.text}});
     }
     return lines;
 }
 
-nlohmann::json LifecycleJson(const std::vector<LifecycleRecord>& records, int pid)
+nlohmann::json LifecycleJson(const std::vector<LifecycleRecord>& records)
 {
     nlohmann::json out = nlohmann::json::array();
     for (const LifecycleRecord& record : records) {
         out.push_back({{"camera", record.camera}, {"key", KeyText(record.key)}, {"calls", record.calls},
-                       {"log", LogsJson(record.logs, pid)}});
+                       {"log", LogsJson(record.logs)}});
     }
     return out;
 }
 
 nlohmann::json ExifJson(const ExifWrite& write)
 {
-    return {{"tagId", HexText(write.tagId, 8)}, {"tag", HexText(write.exifTag, 4)}, {"name", write.name},
-            {"type", FieldTypeName(write.type)}, {"count", write.count}, {"copy", write.copy},
-            {"value", write.value}};
+    nlohmann::json json = {{"tagId", HexText(write.tagId, 8)}, {"tag", HexText(write.exifTag, 4)},
+                           {"name", write.name},           {"type", FieldTypeName(write.type)},
+                           {"count", write.count},         {"copy", write.copy},
+                           {"value", write.value},         {"kept", write.kept}};
+    if (!write.meaning.empty()) {
+        json["meaning"] = write.meaning;
+    }
+    return json;
 }
 
-void TextLifecycle(std::ostringstream& out, const char* title, const std::vector<LifecycleRecord>& records, int pid)
+void TextLifecycle(std::ostringstream& out, const char* title, const std::vector<LifecycleRecord>& records)
 {
     for (const LifecycleRecord& record : records) {
         out << title << " camera \"" << record.camera << "\" (" << KeyText(record.key) << ")\n";
@@ -55,17 +60,17 @@ void TextLifecycle(std::ostringstream& out, const char* title, const std::vector
             out << "  " << call << "\n";
         }
         for (const LogEntry& entry : record.logs) {
-            out << "  " << LogcatLine(entry, pid) << "\n";
+            out << "  " << LogcatLine(entry) << "\n";
         }
     }
 }
 
 }  // namespace
 
-std::string LogcatLine(const LogEntry& entry, int pid)
+std::string LogcatLine(const LogEntry& entry)
 {
     char prefix[64];
-    std::snprintf(prefix, sizeof(prefix), "%s %5d %5d %c ", entry.time.c_str(), pid, pid, entry.priority);
+    std::snprintf(prefix, sizeof(prefix), "%s %5d %5d %c ", entry.time.c_str(), entry.pid, entry.tid, entry.priority);
     return prefix + entry.tag + ": " + entry.text;
 }
 
@@ -74,7 +79,7 @@ nlohmann::json ReportJson(const RunRecord& run)
     nlohmann::json report;
     report["scenario"] = run.scenario;
     report["description"] = run.description;
-    report["open"] = LifecycleJson(run.opens, run.pid);
+    report["open"] = LifecycleJson(run.opens);
     nlohmann::json requests = nlohmann::json::array();
     for (const RequestRecord& request : run.requests) {
         nlohmann::json commands = nlohmann::json::array();
@@ -88,15 +93,16 @@ nlohmann::json ReportJson(const RunRecord& run)
             for (const ExifWrite& write : command.exifWrites) {
                 exif.push_back(ExifJson(write));
             }
-            commands.push_back({{"kind", command.kind}, {"inputs", command.inputs}, {"corrections", corrections},
-                                {"exif", exif}, {"results", command.results}, {"log", LogsJson(command.logs, run.pid)},
+            commands.push_back({{"kind", command.kind}, {"inputs", command.inputs}, {"effective", command.effective},
+                                {"skipped", command.skipped}, {"corrections", corrections}, {"exif", exif},
+                                {"results", command.results}, {"log", LogsJson(command.logs)},
                                 {"files", command.files}});
         }
         requests.push_back({{"name", request.name}, {"camera", KeyText(request.key)}, {"host", request.host},
                             {"metadata", request.metadata}, {"commands", commands}});
     }
     report["requests"] = requests;
-    report["close"] = LifecycleJson(run.closes, run.pid);
+    report["close"] = LifecycleJson(run.closes);
     report["files"] = run.files;
     return report;
 }
@@ -109,7 +115,7 @@ std::string ReportText(const RunRecord& run)
         out << run.description << "\n";
     }
     out << "\n";
-    TextLifecycle(out, "Open", run.opens, run.pid);
+    TextLifecycle(out, "Open", run.opens);
     for (size_t i = 0; i < run.requests.size(); ++i) {
         const RequestRecord& request = run.requests[i];
         out << "\nRequest " << i + 1 << " \"" << request.name << "\" on " << KeyText(request.key) << "\n";
@@ -121,19 +127,34 @@ std::string ReportText(const RunRecord& run)
         }
         for (const CommandRecord& command : request.commands) {
             out << "  " << command.kind << " " << command.inputs.dump() << "\n";
+            for (const auto& [name, value] : command.effective.items()) {
+                if (name == "metadata") {
+                    for (const nlohmann::json& read : value) {
+                        out << "    read " << read["tag"].get<std::string>() << " (" << read["scope"].get<std::string>()
+                            << ") = " << (read["value"].is_null() ? "absent" : read["value"].dump()) << "\n";
+                    }
+                } else {
+                    out << "    used " << name << " = " << value.dump() << "\n";
+                }
+            }
+            for (const std::string& line : command.skipped) {
+                out << "    skipped: " << line << "\n";
+            }
             for (const Correction& correction : command.corrections) {
                 out << "    corrected " << correction.field << ": " << correction.before.dump() << " -> "
                     << correction.after.dump() << "\n";
             }
             for (const ExifWrite& write : command.exifWrites) {
                 out << "    EXIF " << HexText(write.exifTag, 4) << " " << write.name << " (tagId " << HexText(write.tagId, 8)
-                    << ") " << FieldTypeName(write.type) << "[" << write.count << "] = " << write.value.dump() << "\n";
+                    << ") " << FieldTypeName(write.type) << "[" << write.count << "] = " << write.value.dump()
+                    << (write.meaning.empty() ? "" : " (" + nlohmann::json(write.meaning).dump() + ")")
+                    << (write.kept ? "" : ", not in the JPEG") << "\n";
             }
             if (!command.results.empty()) {
                 out << "    results " << command.results.dump() << "\n";
             }
             for (const LogEntry& entry : command.logs) {
-                out << "    " << LogcatLine(entry, run.pid) << "\n";
+                out << "    " << LogcatLine(entry) << "\n";
             }
             for (const std::string& file : command.files) {
                 out << "    wrote " << file << "\n";
@@ -141,7 +162,7 @@ std::string ReportText(const RunRecord& run)
         }
     }
     out << "\n";
-    TextLifecycle(out, "Close", run.closes, run.pid);
+    TextLifecycle(out, "Close", run.closes);
     for (const std::string& file : run.files) {
         out << "wrote " << file << "\n";
     }

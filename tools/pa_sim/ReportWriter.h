@@ -9,7 +9,7 @@
 namespace pa_sim {
 
 // A log line as logcat prints it: "MM-DD HH:MM:SS.mmm  PID  TID P TAG: text".
-std::string LogcatLine(const LogEntry& entry, int pid);
+std::string LogcatLine(const LogEntry& entry);
 
 nlohmann::json ReportJson(const RunRecord& run);
 std::string ReportText(const RunRecord& run);

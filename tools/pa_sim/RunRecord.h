@@ -27,6 +27,10 @@ struct ExifWrite {
     uint8_t copy = 0;
     std::vector<uint8_t> bytes;  // the data as the host would store it
     nlohmann::json value;        // the data decoded for readers
+    std::string meaning;         // the value in words (names, MakerNote text); empty when none
+    // In the JPEG: false when a later write of the same tag replaced it, or
+    // when it belongs to the GPS IFD and the library answered GPS disabled.
+    bool kept = true;
 };
 
 // One log line: the library's Android log or the host's CamX log.
@@ -35,6 +39,8 @@ struct LogEntry {
     char priority = 'I';
     std::string tag;
     std::string text;
+    int pid = 0;  // 0 in stable output
+    int tid = 0;
 };
 
 struct CommandRecord {
@@ -45,6 +51,11 @@ struct CommandRecord {
     nlohmann::json results = nlohmann::json::object();  // answers and out-records
     std::vector<LogEntry> logs;
     std::vector<std::string> files;  // written into the output folder
+    // What the library worked with: "metadata", every tag it read, in order,
+    // as {tag, scope, value} (value null when absent); and what a command adds,
+    // e.g. the zoom the face utility used after its zoom source.
+    nlohmann::json effective = nlohmann::json::object();
+    std::vector<std::string> skipped;  // one line per step a gate skipped
 };
 
 struct RequestRecord {
@@ -71,6 +82,7 @@ struct RunRecord {
     std::vector<LifecycleRecord> closes;
     std::vector<std::string> files;  // pictures drawn after the last request
     int pid = 0;
+    bool stable = false;  // no times, ids or addresses (pa-sim --stable)
 };
 
 }  // namespace pa_sim

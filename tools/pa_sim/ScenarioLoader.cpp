@@ -1,21 +1,32 @@
-#include "tools/pa_sim/TextFormat.h"
 #include "tools/pa_sim/ScenarioLoader.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 #include "tools/pa_sim/FieldReaders.h"
+#include "tools/pa_sim/KnownNames.h"
 #include "tools/pa_sim/MetadataEncoding.h"
 #include "tools/pa_sim/MetadataTags.h"
 #include "tools/pa_sim/ScenarioNode.h"
+#include "tools/pa_sim/TextFormat.h"
 #include "tools/pa_sim/Utilities.h"
 
 namespace pa_sim {
 
 namespace {
 
-
+// A tag that gives the byte count of another tag's value in the same metadata.
+struct SizeTag {
+    const char* section;
+    const char* size;
+    const char* data;
+};
+constexpr SizeTag kSizeTags[] = {
+    {kCaptureSection, "exifAiSceneResultSize", "exifAiSceneResult"},
+};
 
 unsigned long ParseKey(const ScenarioNode& node)
 {
@@ -38,6 +49,33 @@ HostState ParseHost(const ScenarioNode& node)
     return host;
 }
 
+std::string UnknownTagMessage(const std::string& name, const std::string& section)
+{
+    // Sections hold dozens of tags: the message suggests one, the docs list them.
+    return UnknownNameMessage("tag", name, TagNames(section), KnownList::Omitted, " in section \"" + section + "\"");
+}
+
+// A size tag may not promise more bytes than its data tag holds: the library
+// hands the size to the host as the count of bytes to copy from the data.
+void CheckSizeTags(const ScenarioNode& node, const std::vector<MetadataEntry>& entries)
+{
+    for (const SizeTag& row : kSizeTags) {
+        const MetadataEntry* size = FindMetadataEntry(entries, row.section, row.size);
+        if (size == nullptr) {
+            continue;
+        }
+        const MetadataEntry* data = FindMetadataEntry(entries, row.section, row.data);
+        uint32_t count = 0;
+        std::memcpy(&count, size->bytes.data(), std::min(sizeof(count), size->bytes.size()));
+        const size_t held = data != nullptr ? data->bytes.size() : 0;
+        if (count > held) {
+            node.At(row.section).At(row.size).Fail("expected at most " + std::to_string(held) + ", the bytes \"" +
+                                                     row.data + "\" holds in this metadata, found " +
+                                                     std::to_string(count));
+        }
+    }
+}
+
 // {"section": {"tag": value, ...}, "android": {"name or id": value}}
 std::vector<MetadataEntry> ParseMetadata(const ScenarioNode& node)
 {
@@ -45,9 +83,9 @@ std::vector<MetadataEntry> ParseMetadata(const ScenarioNode& node)
     for (const ScenarioNode& section : node.Members()) {
         const std::string sectionName = section.Name();
         const bool android = sectionName == kAndroidSection;
-        if (!android && sectionName != kCaptureSection && sectionName != kCapabilitiesSection &&
-            sectionName != kSensorMetaSection) {
-            section.FailAtKey("unknown section \"" + sectionName + "\" (expected one of: " + KnownSections() + ")");
+        const std::vector<std::string> sections = KnownSections();
+        if (std::find(sections.begin(), sections.end(), sectionName) == sections.end()) {
+            section.FailAtKey(UnknownNameMessage("section", sectionName, sections));
         }
         for (const ScenarioNode& tag : section.Members()) {
             MetadataEntry entry;
@@ -57,7 +95,7 @@ std::vector<MetadataEntry> ParseMetadata(const ScenarioNode& node)
             if (android) {
                 const AndroidTag* known = FindAndroidTag(entry.name);
                 if (known == nullptr) {
-                    tag.FailAtKey("unknown tag \"" + entry.name + "\" in section \"android\"");
+                    tag.FailAtKey(UnknownTagMessage(entry.name, sectionName));
                 }
                 entry.name = known->name;
                 entry.androidId = known->id;
@@ -65,13 +103,14 @@ std::vector<MetadataEntry> ParseMetadata(const ScenarioNode& node)
             } else {
                 const VendorTag* known = FindVendorTag(sectionName, entry.name);
                 if (known == nullptr) {
-                    tag.FailAtKey("unknown tag \"" + entry.name + "\" in section \"" + sectionName + "\"");
+                    tag.FailAtKey(UnknownTagMessage(entry.name, sectionName));
                 }
                 entry.bytes = EncodeTagValue(tag, known->shape);
             }
             entries.push_back(std::move(entry));
         }
     }
+    CheckSizeTags(node, entries);
     return entries;
 }
 
@@ -84,7 +123,7 @@ Camera ParseCamera(const ScenarioNode& node)
     for (const ScenarioNode& item : listed) {
         const UtilityRow* utility = FindUtility(item.Text());
         if (utility == nullptr) {
-            item.Fail("unknown utility \"" + item.Text() + "\" (expected one of: " + UtilityNames() + ")");
+            item.Fail(UnknownNameMessage("utility", item.Text(), UtilityNames()));
         }
         std::shared_ptr<const InitRecipe> init;
         if (utility->parseInit != nullptr) {
@@ -106,8 +145,14 @@ Camera ParseCamera(const ScenarioNode& node)
             opened = opened || item.Text() == name;
         }
         if (utility == nullptr) {
-            member.FailAtKey("unknown field \"" + name + "\" (expected name, key, utilities or the settings of "
-                             "an opened utility)");
+            // The camera's own fields and the settings of the utilities it opens that take any.
+            std::vector<std::string> known = {"name", "key", "utilities"};
+            for (const OpenedUtility& opened : camera.utilities) {
+                if (FindUtility(opened.type)->parseInit != nullptr) {
+                    known.emplace_back(FindUtility(opened.type)->name);
+                }
+            }
+            member.FailAtKey(UnknownNameMessage("field", name, known));
         }
         if (!opened || utility->parseInit == nullptr) {
             member.FailAtKey("settings for " + name + (opened ? ", which takes none" : ", which the camera does not open"));
@@ -156,7 +201,7 @@ Request ParseRequest(const ScenarioNode& node, const std::vector<Camera>& camera
         const ScenarioNode kindNode = command.At("kind");
         const CommandRow* row = FindCommand(kindNode.Text());
         if (row == nullptr) {
-            kindNode.Fail("unknown command kind \"" + kindNode.Text() + "\" (expected one of: " + CommandKinds() + ")");
+            kindNode.Fail(UnknownNameMessage("command kind", kindNode.Text(), CommandKinds()));
         }
         bool opened = false;
         for (const OpenedUtility& utility : camera->utilities) {
@@ -174,6 +219,34 @@ Request ParseRequest(const ScenarioNode& node, const std::vector<Camera>& camera
 
 }  // namespace
 
+const MetadataEntry* FindMetadataEntry(const std::vector<MetadataEntry>& entries, const std::string& section,
+                                       const std::string& name)
+{
+    for (const MetadataEntry& entry : entries) {
+        if (entry.section == section && entry.name == name) {
+            return &entry;
+        }
+    }
+    return nullptr;
+}
+
+const char* NameFault(const std::string& name)
+{
+    if (name.empty()) {
+        return "an empty name";
+    }
+    if (name == "." || name == "..") {
+        return "\".\" or \"..\"";
+    }
+    if (name.find('/') != std::string::npos) {
+        return "a name with '/'";
+    }
+    if (name.find('\0') != std::string::npos) {
+        return "a name with a NUL character";
+    }
+    return nullptr;
+}
+
 std::string ScenarioStem(const std::string& path)
 {
     const size_t slash = path.rfind('/');
@@ -184,13 +257,25 @@ std::string ScenarioStem(const std::string& path)
 
 Scenario LoadScenario(const std::string& path)
 {
-    const ScenarioNode root = ScenarioNode::Root(ScenarioSource::Load(path));
+    return ParseScenario(ScenarioSource::Load(path));
+}
+
+Scenario ParseScenario(std::shared_ptr<const ScenarioSource> source)
+{
+    const std::string path = source->path;
+    const ScenarioNode root = ScenarioNode::Root(std::move(source));
     if (!root.IsObject()) {
         root.Fail("expected an object with \"cameras\" and \"requests\", found " + root.TypeName());
     }
     root.AllowOnly({"name", "description", "host", "static", "cameras", "requests"});
     Scenario scenario;
     scenario.name = root.TextOr("name", ScenarioStem(path));
+    if (const char* fault = NameFault(scenario.name)) {
+        if (root.Has("name")) {
+            root.At("name").Fail(std::string("expected a single folder name, found ") + fault);
+        }
+        root.Fail("the file name gives no usable folder name (" + std::string(fault) + "): set \"name\"");
+    }
     scenario.description = root.TextOr("description", "");
     if (root.Has("host")) {
         scenario.host = ParseHost(root.At("host"));

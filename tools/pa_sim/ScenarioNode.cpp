@@ -1,33 +1,83 @@
 #include "tools/pa_sim/ScenarioNode.h"
 
-#include <cerrno>
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <limits>
-#include <sstream>
+#include <optional>
+
+#include "tools/pa_sim/JsonText.h"
+#include "tools/pa_sim/KnownNames.h"
 
 namespace pa_sim {
 
 namespace {
 
-std::string Located(const std::string& path, const SourcePosition& position, const std::string& message)
+constexpr size_t kReadPiece = 64 * 1024;
+
+// "file:line:column: /json/pointer: message"; the document itself has no pointer.
+std::string Located(const std::string& path, const SourcePosition& position, const std::string& pointer,
+                    const std::string& message)
 {
-    return path + ":" + std::to_string(position.line) + ":" + std::to_string(position.column) + ": " + message;
+    return path + ":" + std::to_string(position.line) + ":" + std::to_string(position.column) + ": " +
+           (pointer.empty() ? "" : pointer + ": ") + message;
+}
+
+// The hexadecimal form an integer field also takes: "0x" and 1 to 16 hex digits.
+std::optional<uint64_t> HexInteger(const std::string& text)
+{
+    constexpr size_t kPrefix = 2;
+    constexpr size_t kMaxDigits = 16;
+    if (text.size() <= kPrefix || text.size() > kPrefix + kMaxDigits || text[0] != '0' ||
+        (text[1] != 'x' && text[1] != 'X') ||
+        text.find_first_not_of("0123456789abcdefABCDEF", kPrefix) != std::string::npos) {
+        return std::nullopt;
+    }
+    return std::strtoull(text.c_str() + kPrefix, nullptr, 16);
 }
 
 }  // namespace
 
 std::shared_ptr<const ScenarioSource> ScenarioSource::Load(const std::string& path)
 {
-    auto source = std::make_shared<ScenarioSource>();
-    source->path = path;
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         throw ScenarioError(path + ":1:1: cannot open the scenario file");
     }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    source->text = buffer.str();
+    // Read in pieces up to one byte past the cap, so an endless or huge file
+    // stops here without being held whole.
+    std::string text;
+    char piece[kReadPiece];
+    while (text.size() <= kMaxScenarioBytes && in.read(piece, sizeof(piece)).gcount() > 0) {
+        text.append(piece, static_cast<size_t>(in.gcount()));
+    }
+    if (in.bad()) {
+        throw ScenarioError(path + ":1:1: cannot read the scenario file");
+    }
+    return FromText(path, std::move(text));
+}
+
+std::shared_ptr<const ScenarioSource> ScenarioSource::FromText(const std::string& path, std::string text)
+{
+    // The caps come before every other pass over the text.
+    if (text.size() > kMaxScenarioBytes) {
+        throw ScenarioError(path + ":1:1: the file is larger than " + std::to_string(kMaxScenarioBytes >> 20) +
+                            " MiB, the most a scenario may hold");
+    }
+    if (const std::optional<size_t> deep = FirstTooDeep(text, kMaxScenarioDepth)) {
+        throw ScenarioError(Located(path, SourcePositions::LineColumn(text, *deep), "",
+                                    "values nested deeper than " + std::to_string(kMaxScenarioDepth) +
+                                        " levels, the most a scenario may hold"));
+    }
+    // The parser takes a NUL byte for the end of the text, while the passes
+    // over the text would read on past it; JSON has no place for one.
+    if (const size_t nul = text.find('\0'); nul != std::string::npos) {
+        throw ScenarioError(Located(path, SourcePositions::LineColumn(text, nul), "",
+                                    "a NUL byte, which a JSON text cannot hold (write \\u0000 in a string)"));
+    }
+    auto source = std::make_shared<ScenarioSource>();
+    source->path = path;
+    source->text = std::move(text);
     try {
         source->document = nlohmann::json::parse(source->text);
     } catch (const nlohmann::json::parse_error& error) {
@@ -35,8 +85,26 @@ std::shared_ptr<const ScenarioSource> ScenarioSource::Load(const std::string& pa
         const size_t offset = error.byte > 0 ? error.byte - 1 : 0;
         std::string message = error.what();
         const size_t detail = message.find("syntax error");
-        throw ScenarioError(Located(path, SourcePositions::LineColumn(source->text, offset),
+        throw ScenarioError(Located(path, SourcePositions::LineColumn(source->text, offset), "",
                                     detail != std::string::npos ? message.substr(detail) : message));
+    } catch (const nlohmann::json::out_of_range& error) {
+        // A number beyond a double's range; the parser names it but not where it is.
+        const std::string message = error.what();
+        const size_t open = message.find('\'');
+        const size_t close = message.rfind('\'');
+        const std::string number = open < close ? message.substr(open + 1, close - open - 1) : "";
+        const size_t at = number.empty() ? 0 : source->text.find(number);
+        throw ScenarioError(Located(path, SourcePositions::LineColumn(source->text, at == std::string::npos ? 0 : at),
+                                    "", "a number beyond the range of a double: " + number));
+    }
+    // The parser keeps the last of two equal keys; a scenario must not hold both.
+    if (const std::optional<DuplicateKey> duplicate = FirstDuplicateKey(source->text)) {
+        std::string pointer;
+        for (const std::string& token : duplicate->path) {
+            pointer = SourcePositions::Child(pointer, token);
+        }
+        throw ScenarioError(Located(path, SourcePositions::LineColumn(source->text, duplicate->offset), pointer,
+                                    "duplicate key \"" + duplicate->key + "\" (an object holds each key once)"));
     }
     source->positions = std::make_unique<SourcePositions>(source->text);
     return source;
@@ -80,10 +148,13 @@ ScenarioNode ScenarioNode::At(const std::string& key) const
         Expected("an object");
     }
     const auto found = m_value->find(key);
+    const std::string pointer = SourcePositions::Child(m_pointer, key);
     if (found == m_value->end()) {
-        Fail("missing field \"" + key + "\"");
+        // Named by the absent member's pointer, placed at the object that lacks it.
+        throw ScenarioError(Located(m_source->path, m_source->positions->Value(m_pointer), pointer,
+                                    "missing field \"" + key + "\""));
     }
-    return ScenarioNode(m_source, &*found, SourcePositions::Child(m_pointer, key));
+    return ScenarioNode(m_source, &*found, pointer);
 }
 
 std::vector<ScenarioNode> ScenarioNode::Items() const
@@ -112,16 +183,10 @@ std::vector<ScenarioNode> ScenarioNode::Members() const
 
 void ScenarioNode::AllowOnly(std::initializer_list<const char*> allowed) const
 {
+    const std::vector<std::string> known(allowed.begin(), allowed.end());
     for (const ScenarioNode& member : Members()) {
-        bool known = false;
-        std::string names;
-        for (const char* name : allowed) {
-            known = known || member.Name() == name;
-            names += names.empty() ? "" : ", ";
-            names += name;
-        }
-        if (!known) {
-            member.FailAtKey("unknown field \"" + member.Name() + "\" (expected one of: " + names + ")");
+        if (std::find(known.begin(), known.end(), member.Name()) == known.end()) {
+            member.FailAtKey(UnknownNameMessage("field", member.Name(), known));
         }
     }
 }
@@ -129,25 +194,24 @@ void ScenarioNode::AllowOnly(std::initializer_list<const char*> allowed) const
 int64_t ScenarioNode::Int(int64_t low, int64_t high) const
 {
     int64_t value = 0;
-    if (m_value->is_string()) {
-        const std::string text = m_value->get<std::string>();
-        char* end = nullptr;
-        errno = 0;
-        const long long parsed = std::strtoll(text.c_str(), &end, 0);
-        if (text.empty() || *end != '\0' || errno == ERANGE) {
-            Expected("an integer");
+    const std::optional<uint64_t> hex = m_value->is_string() ? HexInteger(m_value->get<std::string>()) : std::nullopt;
+    if (hex) {
+        if (*hex > uint64_t(high)) {
+            OutOfRange(low, high);
         }
-        value = parsed;
+        value = static_cast<int64_t>(*hex);
+    } else if (m_value->is_number_unsigned()) {
+        if (m_value->get<uint64_t>() > uint64_t(std::numeric_limits<int64_t>::max())) {
+            OutOfRange(low, high);
+        }
+        value = m_value->get<int64_t>();
     } else if (m_value->is_number_integer()) {
-        value = m_value->is_number_unsigned() && m_value->get<uint64_t>() > uint64_t(std::numeric_limits<int64_t>::max())
-                    ? std::numeric_limits<int64_t>::max()
-                    : m_value->get<int64_t>();
+        value = m_value->get<int64_t>();
     } else {
-        Expected("an integer");
+        Expected(kIntegerForm);
     }
     if (value < low || value > high) {
-        Fail("expected an integer from " + std::to_string(low) + " to " + std::to_string(high) + ", found " +
-             std::to_string(value));
+        OutOfRange(low, high);
     }
     return value;
 }
@@ -158,15 +222,11 @@ uint64_t ScenarioNode::UInt64() const
         return m_value->get<uint64_t>();
     }
     if (m_value->is_string()) {
-        const std::string text = m_value->get<std::string>();
-        char* end = nullptr;
-        errno = 0;
-        const unsigned long long parsed = std::strtoull(text.c_str(), &end, 0);
-        if (!text.empty() && text[0] != '-' && *end == '\0' && errno != ERANGE) {
-            return parsed;
+        if (const std::optional<uint64_t> hex = HexInteger(m_value->get<std::string>())) {
+            return *hex;
         }
     }
-    Expected("an unsigned integer");
+    Expected(kUnsignedForm);
 }
 
 double ScenarioNode::Number() const
@@ -215,12 +275,12 @@ std::string ScenarioNode::TextOr(const std::string& key, const std::string& fall
 
 void ScenarioNode::Fail(const std::string& message) const
 {
-    throw ScenarioError(Located(m_source->path, m_source->positions->Value(m_pointer), message));
+    throw ScenarioError(Located(m_source->path, m_source->positions->Value(m_pointer), m_pointer, message));
 }
 
 void ScenarioNode::FailAtKey(const std::string& message) const
 {
-    throw ScenarioError(Located(m_source->path, m_source->positions->Key(m_pointer), message));
+    throw ScenarioError(Located(m_source->path, m_source->positions->Key(m_pointer), m_pointer, message));
 }
 
 std::string ScenarioNode::TypeName() const
@@ -239,6 +299,12 @@ std::string ScenarioNode::TypeName() const
 void ScenarioNode::Expected(const std::string& what) const
 {
     Fail("expected " + what + ", found " + TypeName());
+}
+
+void ScenarioNode::OutOfRange(int64_t low, int64_t high) const
+{
+    Fail("expected an integer from " + std::to_string(low) + " to " + std::to_string(high) + ", found " +
+         (m_value->is_string() ? m_value->get<std::string>() : m_value->dump()));
 }
 
 }  // namespace pa_sim

@@ -1,8 +1,8 @@
 // Typed, position-aware access to one value of a scenario file.
 //
 // Every accessor either returns the value in the type asked for or throws a
-// ScenarioError naming the file, line and column and what was expected, so the
-// loader reads like a description of the schema.
+// ScenarioError naming the file, line and column, the value's JSON pointer and
+// what was expected, so the loader reads like a description of the schema.
 #ifndef TOOLS_PA_SIM_SCENARIONODE_H
 #define TOOLS_PA_SIM_SCENARIONODE_H
 
@@ -26,15 +26,27 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The parsed file with its text and position index.
+// The caps a scenario file is held to, checked before anything else reads it.
+constexpr size_t kMaxScenarioBytes = size_t{16} << 20;
+constexpr size_t kMaxScenarioDepth = 64;
+
+// The forms an integer field takes, as messages name them.
+constexpr const char* kIntegerForm = "an integer (a number or a \"0x…\" hex string)";
+constexpr const char* kUnsignedForm = "an unsigned integer (a number or a \"0x…\" hex string)";
+
+// The parsed file with its text and position lookup.
 struct ScenarioSource {
     std::string path;
     std::string text;
     nlohmann::json document;
     std::unique_ptr<SourcePositions> positions;
 
-    // Reads and parses `path`; a syntax error throws with its position.
+    // Reads and parses `path`. Throws with the position of the first fault: a
+    // file over kMaxScenarioBytes, values nested deeper than kMaxScenarioDepth,
+    // a syntax error, an object holding a key twice.
     static std::shared_ptr<const ScenarioSource> Load(const std::string& path);
+    // The same checks for a text already in memory, named `path` in messages.
+    static std::shared_ptr<const ScenarioSource> FromText(const std::string& path, std::string text);
 };
 
 class ScenarioNode {
@@ -63,7 +75,8 @@ public:
     // Fails on a member whose name is not in `allowed`.
     void AllowOnly(std::initializer_list<const char*> allowed) const;
 
-    // An integer within [low, high]; strings "0x…" are taken as hexadecimal.
+    // An integer within [low, high]: a JSON integer or a "0x…" hex string
+    // (no sign, no other base, no fraction).
     int64_t Int(int64_t low, int64_t high) const;
     uint64_t UInt64() const;
     double Number() const;
@@ -76,7 +89,8 @@ public:
     bool BoolOr(const std::string& key, bool fallback) const;
     std::string TextOr(const std::string& key, const std::string& fallback) const;
 
-    // Errors at the value, or at the key of an object member.
+    // Errors at the value, or at the key of an object member: "file:line:column:
+    // /pointer: message" (no pointer for the document itself).
     [[noreturn]] void Fail(const std::string& message) const;
     [[noreturn]] void FailAtKey(const std::string& message) const;
 
@@ -85,6 +99,7 @@ public:
 
 private:
     [[noreturn]] void Expected(const std::string& what) const;
+    [[noreturn]] void OutOfRange(int64_t low, int64_t high) const;
 
     std::shared_ptr<const ScenarioSource> m_source;
     const nlohmann::json* m_value;

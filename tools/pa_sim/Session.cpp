@@ -1,4 +1,3 @@
-#include "tools/pa_sim/TextFormat.h"
 #include "tools/pa_sim/Session.h"
 
 #include <android/log.h>
@@ -7,6 +6,7 @@
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <set>
 #include <unistd.h>
 
 #include "host_standin/CamxLog.h"
@@ -14,8 +14,12 @@
 #include "host_standin/LogCapture.h"
 #include "host_standin/MetadataStore.h"
 #include "platform_adapter/PlatformAdapter.h"
+#include "tools/pa_sim/AddressLabels.h"
 #include "tools/pa_sim/FaceSequences.h"
+#include "tools/pa_sim/GateLines.h"
+#include "tools/pa_sim/MetadataReads.h"
 #include "tools/pa_sim/MetadataTags.h"
+#include "tools/pa_sim/TextFormat.h"
 #include "tools/pa_sim/Utilities.h"
 
 namespace pa_sim {
@@ -27,9 +31,14 @@ using host_standin::Scope;
 
 // Log priorities as logcat prints them, indexed by android_LogPriority.
 constexpr char kPriorityLetters[] = {'?', '?', 'V', 'D', 'I', 'W', 'E', 'F', 'S'};
+// The time stable output shows for every line.
+constexpr char kStableTime[] = "01-01 00:00:00.000";
 
-std::string NowText()
+std::string NowText(bool stable)
 {
+    if (stable) {
+        return kStableTime;
+    }
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     tm local{};
@@ -40,20 +49,39 @@ std::string NowText()
     return text;
 }
 
+std::set<uint64_t> InstanceKeys(const Scenario& scenario)
+{
+    std::set<uint64_t> keys;
+    for (const Camera& camera : scenario.cameras) {
+        keys.insert(camera.key);
+    }
+    return keys;
+}
 
 // Every line the library and the host's CamX log wrote since the last call.
+// The library runs on the simulator's one thread, so every line has its id.
 class LogCollector {
 public:
+    LogCollector(bool stable, std::set<uint64_t> keys)
+        : m_stable(stable),
+          m_pid(stable ? 0 : static_cast<int>(getpid())),
+          m_tid(stable ? 0 : static_cast<int>(gettid())),
+          m_addresses(std::move(keys))
+    {
+    }
+
     std::vector<LogEntry> Take(const std::string& time)
     {
         std::vector<LogEntry> entries;
         for (const host_standin::LogLine& line : m_capture.Lines()) {
             const bool known = line.priority >= 0 && line.priority < static_cast<int>(sizeof(kPriorityLetters));
             entries.push_back(LogEntry{time, known ? kPriorityLetters[line.priority] : '?',
-                                       line.tag.empty() ? host_standin::LogCapture::NullTag() : line.tag, line.text});
+                                       line.tag.empty() ? host_standin::LogCapture::NullTag() : line.tag,
+                                       Shown(line.text), m_pid, m_tid});
         }
         for (const host_standin::CamxLogLine& line : host_standin::CamxLog::Lines()) {
-            entries.push_back(LogEntry{time, line.level.empty() ? '?' : line.level[0], "CamX", line.text});
+            entries.push_back(
+                LogEntry{time, line.level.empty() ? '?' : line.level[0], "CamX", Shown(line.text), m_pid, m_tid});
         }
         m_capture.Clear();
         host_standin::CamxLog::Clear();
@@ -61,6 +89,12 @@ public:
     }
 
 private:
+    std::string Shown(const std::string& text) { return m_stable ? m_addresses.Replace(text) : text; }
+
+    bool m_stable;
+    int m_pid;
+    int m_tid;
+    AddressLabels m_addresses;
     host_standin::LogCapture m_capture;
 };
 
@@ -99,14 +133,17 @@ std::string FilePrefix(size_t index, const std::string& name)
 
 }  // namespace
 
-RunRecord RunScenario(const Scenario& scenario, const std::string& outputFolder, const ProgressFunc& progress)
+RunRecord RunScenario(const Scenario& scenario, const std::string& outputFolder, const ProgressFunc& progress,
+                      bool stable)
 {
     RunRecord run;
     run.scenario = scenario.name;
     run.description = scenario.description;
-    run.pid = static_cast<int>(getpid());
+    run.pid = stable ? 0 : static_cast<int>(getpid());
+    run.stable = stable;
 
-    LogCollector logs;
+    LogCollector logs(stable, InstanceKeys(scenario));
+    const MetadataReadNames readNames;
     QxNimb::Platform::Utils::CommonUtils& registry =
         *QxNimb::Platform::PlatformAdapter::GetInstance()->GetCommonUtils();
     FaceSequences faceSequences;
@@ -118,7 +155,7 @@ RunRecord RunScenario(const Scenario& scenario, const std::string& outputFolder,
     std::vector<std::shared_ptr<void>> initRecords;
     for (const Camera& camera : scenario.cameras) {
         LifecycleRecord open{camera.name, camera.key, {}, {}};
-        const std::string time = NowText();
+        const std::string time = NowText(stable);
         for (const OpenedUtility& opened : camera.utilities) {
             std::shared_ptr<void> record = opened.init ? opened.init->Make() : nullptr;
             registry.Initialize(record.get(), opened.type, camera.key);
@@ -130,6 +167,7 @@ RunRecord RunScenario(const Scenario& scenario, const std::string& outputFolder,
         open.logs = logs.Take(time);
         run.opens.push_back(std::move(open));
     }
+    TakeMetadataReads();  // what opening read belongs to no command
 
     for (size_t i = 0; i < scenario.requests.size(); ++i) {
         const Request& request = scenario.requests[i];
@@ -152,14 +190,27 @@ RunRecord RunScenario(const Scenario& scenario, const std::string& outputFolder,
         for (size_t c = 0; c < request.commands.size(); ++c) {
             CommandRecord commandRecord;
             commandRecord.kind = request.commands[c].kind;
-            const std::string time = NowText();
+            const std::string time = NowText(stable);
             context.filePrefix = FilePrefix(i, request.name) + (c > 0 ? "-" + std::to_string(c + 1) : "");
             context.init = nullptr;
             for (const OpenedUtility& opened : camera->utilities) {
                 context.init = opened.type == request.commands[c].command->UtilityType() ? opened.init.get() : context.init;
             }
+            request.commands[c].command->Effective(context, commandRecord);
+            logs.Take(time);
+            TakeMetadataReads();
             request.commands[c].command->Run(context, commandRecord);
             commandRecord.logs = logs.Take(time);
+            nlohmann::json read = nlohmann::json::array();
+            const std::vector<ReadValue> reads =
+                readNames.Describe(TakeMetadataReads(), request.metadata, scenario.staticMetadata);
+            for (const ReadValue& value : reads) {
+                read.push_back({{"tag", value.tag}, {"scope", value.scope}, {"value", value.value}});
+            }
+            commandRecord.effective["metadata"] = read;
+            for (std::string& line : GateLines(reads)) {
+                commandRecord.skipped.push_back(std::move(line));
+            }
             requestRecord.commands.push_back(std::move(commandRecord));
         }
         run.requests.push_back(std::move(requestRecord));
@@ -167,7 +218,7 @@ RunRecord RunScenario(const Scenario& scenario, const std::string& outputFolder,
 
     for (const Camera& camera : scenario.cameras) {
         LifecycleRecord close{camera.name, camera.key, {}, {}};
-        const std::string time = NowText();
+        const std::string time = NowText(stable);
         for (const OpenedUtility& opened : camera.utilities) {
             registry.UnInitialize(opened.type, camera.key);
             close.calls.push_back("UnInitialize(" + std::to_string(opened.type) + ", " + KeyText(camera.key) + ") " +

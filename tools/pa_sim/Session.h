@@ -16,7 +16,10 @@ namespace pa_sim {
 // Called before each request with its 1-based index, the count and its name.
 using ProgressFunc = std::function<void(size_t index, size_t count, const std::string& name)>;
 
-RunRecord RunScenario(const Scenario& scenario, const std::string& outputFolder, const ProgressFunc& progress);
+// `stable`: log lines carry a fixed time, process and thread id 0, and labels
+// in place of addresses, so two runs record the same.
+RunRecord RunScenario(const Scenario& scenario, const std::string& outputFolder, const ProgressFunc& progress,
+                      bool stable = false);
 
 }  // namespace pa_sim
 

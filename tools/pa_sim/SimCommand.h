@@ -30,6 +30,10 @@ public:
     virtual ~SimCommand() = default;
     // The utility type code this command drives.
     virtual int UtilityType() const = 0;
+    // Asks the library, before the command runs, what it will work with and
+    // notes it in the record's `effective` and `skipped`. The session drops the
+    // log lines and metadata reads these questions cause: they are not the command's.
+    virtual void Effective(CommandContext&, CommandRecord&) {}
     // Runs the command; fills the record's inputs, corrections, EXIF writes and
     // results (the session adds the log lines).
     virtual void Run(CommandContext& context, CommandRecord& record) = 0;

@@ -1,79 +1,75 @@
 #include "tools/pa_sim/SourcePositions.h"
 
 #include <algorithm>
-#include <cctype>
+#include <vector>
+
+#include "tools/pa_sim/JsonText.h"
 
 namespace pa_sim {
 
-SourcePositions::SourcePositions(const std::string& text) : m_text(text)
+namespace {
+
+// The reference tokens of a JSON pointer, "~1" and "~0" decoded.
+std::vector<std::string> PointerTokens(const std::string& pointer)
 {
-    SkipSpace();
-    ScanValue("");
+    std::vector<std::string> tokens;
+    for (size_t i = 0; i < pointer.size(); ++i) {
+        if (pointer[i] == '/') {
+            tokens.emplace_back();
+        } else if (pointer[i] == '~' && i + 1 < pointer.size()) {
+            tokens.back() += pointer[++i] == '1' ? '/' : '~';
+        } else if (!tokens.empty()) {
+            tokens.back() += pointer[i];
+        }
+    }
+    return tokens;
 }
 
-void SourcePositions::SkipSpace()
+// Past the ',' that may follow a member or element.
+size_t NextItem(const std::string& text, size_t offset)
 {
-    while (m_offset < m_text.size() && std::isspace(static_cast<unsigned char>(m_text[m_offset])) != 0) {
-        ++m_offset;
-    }
+    offset = SkipSpace(text, offset);
+    return offset < text.size() && text[offset] == ',' ? SkipSpace(text, offset + 1) : offset;
 }
 
-void SourcePositions::ScanString()
-{
-    ++m_offset;  // opening quote
-    while (m_offset < m_text.size() && m_text[m_offset] != '"') {
-        m_offset += m_text[m_offset] == '\\' ? 2 : 1;
-    }
-    ++m_offset;  // closing quote
-}
+}  // namespace
 
-void SourcePositions::ScanValue(const std::string& pointer)
+SourcePositions::Location SourcePositions::Locate(const std::string& pointer) const
 {
-    m_values[pointer] = m_offset;
-    if (m_offset >= m_text.size()) {
-        return;
-    }
-    const char first = m_text[m_offset];
-    if (first == '{') {
-        ++m_offset;
-        SkipSpace();
-        while (m_offset < m_text.size() && m_text[m_offset] == '"') {
-            const size_t keyStart = m_offset;
-            ScanString();
-            // Keys in scenario files carry no escapes worth decoding for an index.
-            const std::string key = m_text.substr(keyStart + 1, m_offset - keyStart - 2);
-            const std::string child = Child(pointer, key);
-            m_keys[child] = keyStart;
-            SkipSpace();
-            ++m_offset;  // ':'
-            SkipSpace();
-            ScanValue(child);
-            SkipSpace();
-            if (m_offset < m_text.size() && m_text[m_offset] == ',') {
-                ++m_offset;
-                SkipSpace();
+    Location at{std::nullopt, SkipSpace(m_text, 0)};
+    for (const std::string& token : PointerTokens(pointer)) {
+        if (at.value >= m_text.size()) {
+            break;
+        }
+        size_t offset = SkipSpace(m_text, at.value + 1);
+        if (m_text[at.value] == '{') {
+            std::optional<Location> member;
+            while (!member && offset < m_text.size() && m_text[offset] == '"') {
+                const size_t keyStart = offset;
+                const bool match = DecodeString(m_text, keyStart) == token;
+                offset = SkipSpace(m_text, SkipSpace(m_text, SkipString(m_text, keyStart)) + 1);  // past ':'
+                if (match) {
+                    member = Location{keyStart, offset};
+                } else {
+                    offset = NextItem(m_text, SkipValue(m_text, offset));
+                }
             }
-        }
-        ++m_offset;  // '}'
-    } else if (first == '[') {
-        ++m_offset;
-        SkipSpace();
-        for (size_t index = 0; m_offset < m_text.size() && m_text[m_offset] != ']'; ++index) {
-            ScanValue(Child(pointer, index));
-            SkipSpace();
-            if (m_offset < m_text.size() && m_text[m_offset] == ',') {
-                ++m_offset;
-                SkipSpace();
+            if (!member) {
+                break;
             }
-        }
-        ++m_offset;  // ']'
-    } else if (first == '"') {
-        ScanString();
-    } else {
-        while (m_offset < m_text.size() && std::string(",]} \t\r\n").find(m_text[m_offset]) == std::string::npos) {
-            ++m_offset;
+            at = *member;
+        } else if (m_text[at.value] == '[' && !token.empty() &&
+                   token.find_first_not_of("0123456789") == std::string::npos) {
+            const size_t index = std::stoul(token);
+            for (size_t i = 0; i < index && offset < m_text.size() && m_text[offset] != ']'; ++i) {
+                offset = NextItem(m_text, SkipValue(m_text, offset));
+            }
+            at = Location{std::nullopt, offset};
+        } else {
+            break;
         }
     }
+    return at;
 }
 
 SourcePosition SourcePositions::LineColumn(const std::string& text, size_t offset)
@@ -93,14 +89,13 @@ SourcePosition SourcePositions::LineColumn(const std::string& text, size_t offse
 
 SourcePosition SourcePositions::Value(const std::string& pointer) const
 {
-    const auto found = m_values.find(pointer);
-    return LineColumn(m_text, found != m_values.end() ? found->second : 0);
+    return LineColumn(m_text, Locate(pointer).value);
 }
 
 SourcePosition SourcePositions::Key(const std::string& pointer) const
 {
-    const auto found = m_keys.find(pointer);
-    return found != m_keys.end() ? LineColumn(m_text, found->second) : Value(pointer);
+    const Location at = Locate(pointer);
+    return LineColumn(m_text, at.key.value_or(at.value));
 }
 
 std::string SourcePositions::Child(const std::string& parent, const std::string& key)

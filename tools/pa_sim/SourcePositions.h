@@ -1,14 +1,16 @@
-// Where each value of a JSON text starts: JSON pointer -> line and column.
+// Where a value of a JSON text starts, found from its JSON pointer.
 //
-// The text is parsed by nlohmann::json first; this index is built over the same
-// text afterwards (so it may assume the text is well formed) and lets every
-// scenario error name the line and column of the value or key it is about.
+// The text is parsed by nlohmann::json first; positions are looked up in the
+// same text afterwards (so the walk may assume it is well formed) and only
+// when a scenario error names the line and column of a value or key. The walk
+// goes along the pointer, stepping over the values before each step, so it
+// keeps no index and its memory does not grow with the document.
 #ifndef TOOLS_PA_SIM_SOURCEPOSITIONS_H
 #define TOOLS_PA_SIM_SOURCEPOSITIONS_H
 
 #include <cstddef>
+#include <optional>
 #include <string>
-#include <unordered_map>
 
 namespace pa_sim {
 
@@ -19,7 +21,7 @@ struct SourcePosition {
 
 class SourcePositions {
 public:
-    explicit SourcePositions(const std::string& text);
+    explicit SourcePositions(const std::string& text) : m_text(text) {}
 
     // The start of the value at `pointer` ("" is the whole document).
     SourcePosition Value(const std::string& pointer) const;
@@ -34,14 +36,14 @@ public:
     static std::string Child(const std::string& parent, size_t index);
 
 private:
-    void ScanValue(const std::string& pointer);
-    void ScanString();
-    void SkipSpace();
+    struct Location {
+        std::optional<size_t> key;
+        size_t value;
+    };
+    // As far along `pointer` as the text goes.
+    Location Locate(const std::string& pointer) const;
 
     const std::string& m_text;
-    size_t m_offset = 0;
-    std::unordered_map<std::string, size_t> m_values;
-    std::unordered_map<std::string, size_t> m_keys;
 };
 
 }  // namespace pa_sim

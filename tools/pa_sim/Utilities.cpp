@@ -1,10 +1,8 @@
 #include "tools/pa_sim/Utilities.h"
 
-#include <iterator>
 
 #include "platform_adapter/utils/UtilsType.h"
 #include "tools/pa_sim/EisCommand.h"
-#include "tools/pa_sim/FaceCommand.h"
 #include "tools/pa_sim/FaceCommand.h"
 #include "tools/pa_sim/IfeCommand.h"
 #include "tools/pa_sim/ImageBufferCommand.h"
@@ -19,16 +17,12 @@ using namespace QxNimb::Platform::Utils;
 constexpr UtilityRow kUtilities[] = {
     {"jpeg", UTILS_TYPE_JPEG, &ParseJpegSettings},
     {"face", UTILS_TYPE_FD, &ParseFaceSettings},
-    {"jpeg", UTILS_TYPE_JPEG, &ParseJpegSettings},
-    {"face", UTILS_TYPE_FD, &ParseFaceSettings},
     {"eis", UTILS_TYPE_EIS, &ParseEisSettings},
     {"image_buffer", UTILS_TYPE_IMAGE_BUFFER, nullptr},
     {"ife", UTILS_TYPE_HWL_IFE, nullptr},
 };
 
 constexpr CommandRow kCommands[] = {
-    {"jpeg_capture", UTILS_TYPE_JPEG, &ParseJpegCaptureCommand},
-    {"face_frame", UTILS_TYPE_FD, &ParseFaceFrameCommand},
     {"jpeg_capture", UTILS_TYPE_JPEG, &ParseJpegCaptureCommand},
     {"face_frame", UTILS_TYPE_FD, &ParseFaceFrameCommand},
     {"eis_frame", UTILS_TYPE_EIS, &ParseEisFrameCommand},
@@ -74,20 +68,20 @@ const CommandRow* FindCommand(const std::string& kind)
     return nullptr;
 }
 
-std::string UtilityNames()
+std::vector<std::string> UtilityNames()
 {
-    std::string names;
+    std::vector<std::string> names;
     for (const UtilityRow& row : kUtilities) {
-        names += std::string(names.empty() ? "" : ", ") + row.name;
+        names.emplace_back(row.name);
     }
     return names;
 }
 
-std::string CommandKinds()
+std::vector<std::string> CommandKinds()
 {
-    std::string kinds;
+    std::vector<std::string> kinds;
     for (const CommandRow& row : kCommands) {
-        kinds += std::string(kinds.empty() ? "" : ", ") + row.kind;
+        kinds.emplace_back(row.kind);
     }
     return kinds;
 }

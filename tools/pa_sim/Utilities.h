@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tools/pa_sim/ScenarioNode.h"
 #include "tools/pa_sim/SimCommand.h"
@@ -39,9 +40,9 @@ struct CommandRow {
 const UtilityRow* FindUtility(const std::string& name);
 const UtilityRow* FindUtility(int type);
 const CommandRow* FindCommand(const std::string& kind);
-// "a, b, c" lists for messages.
-std::string UtilityNames();
-std::string CommandKinds();
+// The names, in table order, for messages.
+std::vector<std::string> UtilityNames();
+std::vector<std::string> CommandKinds();
 
 }  // namespace pa_sim
 
