@@ -4,6 +4,8 @@
 // consumes.
 #include <gtest/gtest.h>
 
+#include <locale.h>
+
 #include <cfenv>
 #include <cstdint>
 #include <cstdlib>
@@ -13,6 +15,7 @@
 
 #include "bounds_checked/bounds_checked.h"
 #include "bounds_checked/detail/SecExactDecimal.h"
+#include "tests/support/DecimalCommaLocale.h"
 #include "tests/support/Lcg.h"
 
 namespace {
@@ -174,6 +177,38 @@ TEST(ExactDecimal, TakesShortTextsAndLeavesTheRest)
             EXPECT_EQ(consumed, 99u);
         }
     }
+}
+
+// Under a locale whose decimal point is ',' strtod stops at a '.': every
+// floating field gives strtod's value there, whichever path would read it in
+// the C locale, and still consumes the '.' and its digits.
+TEST(DecimalPoint, EveryFieldFollowsTheLocale)
+{
+    const std::string name = test_support::DecimalCommaLocale();
+    ASSERT_FALSE(name.empty());
+    locale_t comma = newlocale(LC_ALL_MASK, name.c_str(), nullptr);
+    ASSERT_NE(comma, nullptr);
+    for (const char* text : {"2.5", "3.1415926535897931", "-0.000125e3", "2"}) {
+        SCOPED_TRACE(text);
+        uselocale(comma);
+        const double expected = std::strtod(text, nullptr);
+        double value = 0;
+        long double wide = 0;
+        float narrow = 0;
+        int consumed = -1;
+        const int assigned = sscanf_s(text, "%lf%n", &value, &consumed);
+        const int wideAssigned = sscanf_s(text, "%Lf", &wide);
+        const int narrowAssigned = sscanf_s(text, "%f", &narrow);
+        uselocale(LC_GLOBAL_LOCALE);
+        EXPECT_EQ(assigned, 1);
+        EXPECT_EQ(consumed, static_cast<int>(std::strlen(text)));
+        EXPECT_EQ(value, expected);
+        EXPECT_EQ(wideAssigned, 1);
+        EXPECT_EQ(wide, static_cast<long double>(expected));
+        EXPECT_EQ(narrowAssigned, 1);
+        EXPECT_EQ(narrow, static_cast<float>(expected));
+    }
+    freelocale(comma);
 }
 
 }  // namespace

@@ -474,6 +474,39 @@ TEST(FloatFieldLongText, RefusedGrowthFailsTheField)
     }
 }
 
+// The floating text stops growing short of 190 million characters: a text of
+// that many zeros before its digits fails the field on every path, the exact
+// one (zeros and a 1), std::from_chars' (zeros and 17 digits) and the
+// collecting one.
+TEST(FloatFieldLongText, GrowthLimitHoldsOnEveryPath)
+{
+    constexpr size_t kZeros = 190000000;
+    const std::string exact = std::string(kZeros, '0') + "1";
+    const std::string longer = std::string(kZeros, '0') + "12345678901234567";
+    struct Row {
+        const char* name;
+        const std::string* text;
+        const char* format;
+        int rounding;
+    };
+    const Row rows[] = {
+        {"exact", &exact, "%lf", FE_TONEAREST},
+        {"from_chars", &longer, "%lf", FE_TONEAREST},
+        {"exact, float, upward", &exact, "%f", FE_UPWARD},
+        {"collected", &exact, "%Lf", FE_TONEAREST},
+    };
+    const int saved = std::fegetround();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        long double value = kUntouched;
+        ASSERT_EQ(std::fesetround(row.rounding), 0);
+        const int result = sscanf_s(row.text->c_str(), row.format, &value);
+        std::fesetround(saved);
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(value, kUntouched);
+    }
+}
+
 TEST(FloatFieldLongText, LongFieldsInOneScanEachStartAfresh)
 {
     const std::string big = "1" + std::string(600, '0');
