@@ -1,4 +1,4 @@
-// sscanf_s against another C library's scanf format tables (PA_PEER_CASES_DIR,
+// sscanf_s against glibc's scanf format tables (PA_PEER_CASES_DIR,
 // one TSV per table: format, input, result, count, match, mark). Every row
 // appends "%lln" to its format and ':' to its input. An unmarked row must give
 // the table's answer. A marked row is one where this library reads less text
