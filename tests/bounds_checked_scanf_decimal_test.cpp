@@ -186,29 +186,23 @@ TEST(DecimalPoint, EveryFieldFollowsTheLocale)
 {
     const std::string name = test_support::DecimalCommaLocale();
     ASSERT_FALSE(name.empty());
-    locale_t comma = newlocale(LC_ALL_MASK, name.c_str(), nullptr);
-    ASSERT_NE(comma, nullptr);
+    ASSERT_NE(setlocale(LC_NUMERIC, name.c_str()), nullptr);
     for (const char* text : {"2.5", "3.1415926535897931", "-0.000125e3", "2"}) {
         SCOPED_TRACE(text);
-        uselocale(comma);
         const double expected = std::strtod(text, nullptr);
         double value = 0;
         long double wide = 0;
         float narrow = 0;
         int consumed = -1;
-        const int assigned = sscanf_s(text, "%lf%n", &value, &consumed);
-        const int wideAssigned = sscanf_s(text, "%Lf", &wide);
-        const int narrowAssigned = sscanf_s(text, "%f", &narrow);
-        uselocale(LC_GLOBAL_LOCALE);
-        EXPECT_EQ(assigned, 1);
+        EXPECT_EQ(sscanf_s(text, "%lf%n", &value, &consumed), 1);
         EXPECT_EQ(consumed, static_cast<int>(std::strlen(text)));
         EXPECT_EQ(value, expected);
-        EXPECT_EQ(wideAssigned, 1);
+        EXPECT_EQ(sscanf_s(text, "%Lf", &wide), 1);
         EXPECT_EQ(wide, static_cast<long double>(expected));
-        EXPECT_EQ(narrowAssigned, 1);
+        EXPECT_EQ(sscanf_s(text, "%f", &narrow), 1);
         EXPECT_EQ(narrow, static_cast<float>(expected));
     }
-    freelocale(comma);
+    setlocale(LC_NUMERIC, "C");
 }
 
 }  // namespace

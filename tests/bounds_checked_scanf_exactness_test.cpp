@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "bounds_checked/bounds_checked.h"
 #include "tests/support/DecimalCommaLocale.h"
@@ -140,27 +141,33 @@ class ScanFloatExactness : public testing::TestWithParam<Condition> {};
 TEST_P(ScanFloatExactness, MatchesStrtodBitForBit)
 {
     const Condition& condition = GetParam();
-    locale_t comma = nullptr;
+    // The C locale's reading, whatever the global locale; "C" is built in, so
+    // newlocale gives it without a lookup.
+    const locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
+    ASSERT_NE(cLocale, nullptr);
+    const std::string commaName = condition.decimalComma ? test_support::DecimalCommaLocale() : "";
     if (condition.decimalComma) {
-        const std::string name = test_support::DecimalCommaLocale();
-        ASSERT_FALSE(name.empty());
-        comma = newlocale(LC_ALL_MASK, name.c_str(), nullptr);
-        ASSERT_NE(comma, nullptr);
+        ASSERT_FALSE(commaName.empty());
     }
     const size_t values = ValuesPerKind();
     const int saved = std::fegetround();
     for (const TextKind& kind : kTextKinds) {
         SCOPED_TRACE(kind.name);
+        // The texts are printed in the C locale, before the condition's is set.
         Lcg random(0x5ca1ab1e);
+        std::vector<std::string> texts;
+        for (size_t i = 0; i < values; ++i) {
+            texts.push_back(kind.make(random));
+        }
+        if (condition.decimalComma) {
+            ASSERT_NE(setlocale(LC_NUMERIC, commaName.c_str()), nullptr);
+        }
         size_t differing = 0;
         size_t failures = 0;
         for (size_t i = 0; i < values && failures < 10; ++i) {
-            const std::string text = kind.make(random);
-            const double nearest = std::strtod(text.c_str(), nullptr);
+            const std::string& text = texts[i];
+            const double nearest = strtod_l(text.c_str(), nullptr, cLocale);
             ASSERT_EQ(std::fesetround(condition.rounding), 0);
-            if (comma != nullptr) {
-                uselocale(comma);
-            }
             const double expected = std::strtod(text.c_str(), nullptr);
             // The float field narrows in the condition's rounding mode; volatile
             // keeps the conversion before the mode is restored.
@@ -172,7 +179,6 @@ TEST_P(ScanFloatExactness, MatchesStrtodBitForBit)
             const int assigned = sscanf_s(text.c_str(), "%lf%n", &value, &consumed);
             float narrow = -7.0f;
             const int narrowAssigned = sscanf_s(text.c_str(), "%f", &narrow);
-            uselocale(LC_GLOBAL_LOCALE);
             std::fesetround(saved);
             differing += std::memcmp(&nearest, &expected, sizeof expected) != 0 ? 1 : 0;
             const bool same = assigned == 1 && consumed == static_cast<int>(text.size()) &&
@@ -184,13 +190,12 @@ TEST_P(ScanFloatExactness, MatchesStrtodBitForBit)
                               << std::hexfloat << value << " and " << narrow << " against strtod's " << expected;
             }
         }
+        setlocale(LC_NUMERIC, "C");
         if (condition.rounding != FE_TONEAREST || condition.decimalComma) {
             EXPECT_GT(differing, 0u) << "no text reads differently here: the fallback is not shown";
         }
     }
-    if (comma != nullptr) {
-        freelocale(comma);
-    }
+    freelocale(cLocale);
 }
 
 constexpr Condition kConditions[] = {

@@ -34,13 +34,14 @@ std::string BuildLocale(std::string* error)
         *error = "setenv LOCPATH failed";
         return "";
     }
-    locale_t locale = newlocale(LC_ALL_MASK, kLocaleName, nullptr);
-    if (locale == nullptr) {
+    // setlocale, not newlocale: newlocale leaks its copy of LOCPATH.
+    const std::string previous = setlocale(LC_NUMERIC, nullptr);
+    if (setlocale(LC_NUMERIC, kLocaleName) == nullptr) {
         *error = "localedef did not build " + std::string(kLocaleName) + " into " + folder;
         return "";
     }
-    const bool comma = std::strcmp(nl_langinfo_l(RADIXCHAR, locale), ",") == 0;
-    freelocale(locale);
+    const bool comma = std::strcmp(nl_langinfo(RADIXCHAR), ",") == 0;
+    setlocale(LC_NUMERIC, previous.c_str());
     if (!comma) {
         *error = std::string(kLocaleName) + " has no decimal comma";
         return "";

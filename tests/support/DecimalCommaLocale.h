@@ -9,7 +9,9 @@ namespace test_support {
 
 // Builds the locale once per process with localedef into a scratch folder,
 // points LOCPATH at that folder and gives the name to pass to setlocale or
-// newlocale. Records a test failure and gives an empty name when it cannot.
+// newlocale (glibc's newlocale leaks its copy of LOCPATH on every call, which
+// LeakSanitizer reports; setlocale does not). Records a test failure and gives
+// an empty name when it cannot.
 std::string DecimalCommaLocale();
 
 }  // namespace test_support
