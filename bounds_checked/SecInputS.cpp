@@ -1031,10 +1031,10 @@ inline bool ConvertToNearest(const unsigned char* text, size_t length, size_t* c
 // Reads a floating field of double or float straight from the input when its
 // value is known to be the one strtod would give the collected text (a text
 // that converts exactly, in any rounding mode; in rounding to nearest any
-// other through std::from_chars), where
-// the locale's decimal point is '.' and the collecting path could hold the
-// text, leaving the position as CollectFloatText would; false, with the
-// position untouched, for any other text.
+// other through std::from_chars), where the locale's decimal point is '.' and
+// the collecting path could hold the text, leaving the position as
+// CollectFloatText would; false, with the position untouched, for any other
+// text.
 bool TakeDirectDecimal(ScanState& state, const SecScanSpec& spec, double* value)
 {
     if (!DecimalPointIsDot()) {
