@@ -136,13 +136,52 @@ struct Condition {
 
 class ScanFloatExactness : public testing::TestWithParam<Condition> {};
 
-// The texts the C locale in rounding to nearest reads differently from the
-// condition, counted to show that the comparison can tell the paths apart.
+// Texts are made in chunks: printed in the C locale, then read under the
+// condition's, so that a long sweep never holds them all.
+constexpr size_t kChunkTexts = 4096;
+// A kind stops after this many mismatches; each is reported.
+constexpr size_t kMaxFailures = 10;
+
+// Reads text through sscanf_s as %lf and %f in the given rounding mode and
+// expects strtod's value there, narrowed for %f in that mode, and the whole
+// text consumed. *differing counts the texts whose value there differs from
+// the C locale's in rounding to nearest.
+bool MatchesStrtod(const std::string& text, int rounding, locale_t cLocale, size_t* differing)
+{
+    const double nearest = strtod_l(text.c_str(), nullptr, cLocale);
+    const int saved = std::fegetround();
+    if (std::fesetround(rounding) != 0) {
+        ADD_FAILURE() << "rounding mode " << rounding << " refused";
+        return false;
+    }
+    const double expected = std::strtod(text.c_str(), nullptr);
+    // volatile keeps the narrowing before the mode is restored.
+    volatile double wide = expected;
+    volatile float narrowed = wide;
+    const float expectedNarrow = narrowed;
+    double value = -7.0;
+    int consumed = -1;
+    const int assigned = sscanf_s(text.c_str(), "%lf%n", &value, &consumed);
+    float narrow = -7.0f;
+    const int narrowAssigned = sscanf_s(text.c_str(), "%f", &narrow);
+    std::fesetround(saved);
+    *differing += std::memcmp(&nearest, &expected, sizeof expected) != 0 ? 1 : 0;
+    const bool same = assigned == 1 && consumed == static_cast<int>(text.size()) &&
+                      std::memcmp(&value, &expected, sizeof value) == 0 && narrowAssigned == 1 &&
+                      std::memcmp(&narrow, &expectedNarrow, sizeof narrow) == 0;
+    if (!same) {
+        ADD_FAILURE() << "\"" << text << "\": " << assigned << " field(s), " << consumed << " consumed, "
+                      << std::hexfloat << value << " and " << narrow << " against strtod's " << expected;
+    }
+    return same;
+}
+
+// Outside rounding to nearest in the C locale some texts must read
+// differently, or the comparison could not tell the paths apart.
 TEST_P(ScanFloatExactness, MatchesStrtodBitForBit)
 {
     const Condition& condition = GetParam();
-    // The C locale's reading, whatever the global locale; "C" is built in, so
-    // newlocale gives it without a lookup.
+    // "C" is built in: newlocale gives it without a lookup.
     const locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
     ASSERT_NE(cLocale, nullptr);
     const std::string commaName = condition.decimalComma ? test_support::DecimalCommaLocale() : "";
@@ -150,47 +189,27 @@ TEST_P(ScanFloatExactness, MatchesStrtodBitForBit)
         ASSERT_FALSE(commaName.empty());
     }
     const size_t values = ValuesPerKind();
-    const int saved = std::fegetround();
     for (const TextKind& kind : kTextKinds) {
         SCOPED_TRACE(kind.name);
-        // The texts are printed in the C locale, before the condition's is set.
         Lcg random(0x5ca1ab1e);
-        std::vector<std::string> texts;
-        for (size_t i = 0; i < values; ++i) {
-            texts.push_back(kind.make(random));
-        }
-        if (condition.decimalComma) {
-            ASSERT_NE(setlocale(LC_NUMERIC, commaName.c_str()), nullptr);
-        }
         size_t differing = 0;
         size_t failures = 0;
-        for (size_t i = 0; i < values && failures < 10; ++i) {
-            const std::string& text = texts[i];
-            const double nearest = strtod_l(text.c_str(), nullptr, cLocale);
-            ASSERT_EQ(std::fesetround(condition.rounding), 0);
-            const double expected = std::strtod(text.c_str(), nullptr);
-            // The float field narrows in the condition's rounding mode; volatile
-            // keeps the conversion before the mode is restored.
-            volatile double wide = expected;
-            volatile float narrowed = wide;
-            const float expectedNarrow = narrowed;
-            double value = -7.0;
-            int consumed = -1;
-            const int assigned = sscanf_s(text.c_str(), "%lf%n", &value, &consumed);
-            float narrow = -7.0f;
-            const int narrowAssigned = sscanf_s(text.c_str(), "%f", &narrow);
-            std::fesetround(saved);
-            differing += std::memcmp(&nearest, &expected, sizeof expected) != 0 ? 1 : 0;
-            const bool same = assigned == 1 && consumed == static_cast<int>(text.size()) &&
-                              std::memcmp(&value, &expected, sizeof value) == 0 && narrowAssigned == 1 &&
-                              std::memcmp(&narrow, &expectedNarrow, sizeof narrow) == 0;
-            if (!same) {
-                ++failures;
-                ADD_FAILURE() << "\"" << text << "\": " << assigned << " field(s), " << consumed << " consumed, "
-                              << std::hexfloat << value << " and " << narrow << " against strtod's " << expected;
+        std::vector<std::string> texts;
+        for (size_t done = 0; done < values && failures < kMaxFailures; done += texts.size()) {
+            texts.clear();
+            for (size_t i = 0; i < kChunkTexts && done + i < values; ++i) {
+                texts.push_back(kind.make(random));
             }
+            if (condition.decimalComma) {
+                ASSERT_NE(setlocale(LC_NUMERIC, commaName.c_str()), nullptr);
+            }
+            for (const std::string& text : texts) {
+                if (!MatchesStrtod(text, condition.rounding, cLocale, &differing) && ++failures == kMaxFailures) {
+                    break;
+                }
+            }
+            setlocale(LC_NUMERIC, "C");
         }
-        setlocale(LC_NUMERIC, "C");
         if (condition.rounding != FE_TONEAREST || condition.decimalComma) {
             EXPECT_GT(differing, 0u) << "no text reads differently here: the fallback is not shown";
         }
