@@ -2,9 +2,10 @@
 // and short decimals of random doubles, subnormals, texts out of the double's
 // range and exact ties between two doubles. Under rounding to nearest in the
 // C locale the engine converts them itself; upward, downward and under a
-// decimal-comma locale it must leave them to strtod, and the texts are chosen
-// so that strtod's answer there differs from the nearest one, which shows the
-// fallback was taken. PA_EXACTNESS_VALUES sets the texts per kind.
+// decimal-comma locale it must leave them to strtod, and some of the texts
+// read differently there than in the C locale to nearest, which shows the
+// fallback was taken. PA_EXACTNESS_VALUES sets the texts per kind (200000, or
+// 20000 in a sanitized build).
 #include <gtest/gtest.h>
 
 #include <locale.h>
