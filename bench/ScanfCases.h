@@ -5,11 +5,16 @@
 #ifndef BENCH_SCANF_CASES_H
 #define BENCH_SCANF_CASES_H
 
+#include <array>
+#include <cstddef>
 #include <cstdio>
 
 #include "bounds_checked/bounds_checked.h"
 
 namespace scanf_bench {
+
+// The letters of the long scan-set case.
+constexpr size_t kLongRun = 1000;
 
 // Every case stores into at most four ints, a 64-bit integer, one text buffer
 // or one floating value.
@@ -17,8 +22,22 @@ struct Destinations {
     int ints[4];
     long long wide;
     char text[64];
+    char longText[kLongRun + 1];
     float real;
+    double realDouble;
 };
+
+// A text of kLongRun lower-case letters.
+constexpr std::array<char, kLongRun + 1> MakeLetters()
+{
+    std::array<char, kLongRun + 1> letters{};
+    for (size_t i = 0; i < kLongRun; ++i) {
+        letters[i] = static_cast<char>('a' + i % 26);
+    }
+    return letters;
+}
+
+inline constexpr std::array<char, kLongRun + 1> kLetters = MakeLetters();
 
 using ScanCall = int (*)(const char* text, const char* format, Destinations* d);
 
@@ -59,6 +78,22 @@ inline int SecureText(const char* text, const char* format, Destinations* d)
 {
     return gSscanfS(text, format, d->text, static_cast<unsigned>(sizeof d->text));
 }
+inline int PlatformLongText(const char* text, const char* format, Destinations* d)
+{
+    return gPlatformSscanf(text, format, d->longText);
+}
+inline int SecureLongText(const char* text, const char* format, Destinations* d)
+{
+    return gSscanfS(text, format, d->longText, static_cast<unsigned>(sizeof d->longText));
+}
+inline int PlatformDouble(const char* text, const char* format, Destinations* d)
+{
+    return gPlatformSscanf(text, format, &d->realDouble);
+}
+inline int SecureDouble(const char* text, const char* format, Destinations* d)
+{
+    return gSscanfS(text, format, &d->realDouble);
+}
 inline int PlatformFloat(const char* text, const char* format, Destinations* d)
 {
     return gPlatformSscanf(text, format, &d->real);
@@ -75,6 +110,9 @@ constexpr ScanfCase kScanfCases[] = {
     {"d_d_d_d", "12 345 6789 -42", "%d %d %d %d", PlatformInts, SecureInts},
     {"63s_word20", "abcdefghijklmnopqrst", "%63s", PlatformText, SecureText},
     {"f_1.5e3", "1.5e3", "%f", PlatformFloat, SecureFloat},
+    {"lf_pi", "3.1415926535897931", "%lf", PlatformDouble, SecureDouble},
+    {"lf_tiny", "1e-300", "%lf", PlatformDouble, SecureDouble},
+    {"set_1000", kLetters.data(), "%1000[a-z]", PlatformLongText, SecureLongText},
 };
 
 }  // namespace scanf_bench

@@ -1,7 +1,11 @@
 // The formatted-input engine SecInputS and its steps: it reads fields from a
 // character source as a format describes them and stores them through the
 // caller's arguments, never past a destination's declared size.
+#include <langinfo.h>
+
 #include <array>
+#include <cfenv>
+#include <charconv>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -320,30 +324,65 @@ constexpr bool HasByteBelowSpaceLimit(uint64_t word)
     return ((word - kEveryByte * kSpaceLimit) & ~word & kEveryHighBit) != 0;
 }
 
+// A scan-set run tests its first bytes against the bit map; one that goes on
+// past this many spreads the map into a byte table (a fixed cost of a few
+// dozen instructions) and goes on a word at a time.
+constexpr size_t kSetSpreadAfter = 32;
+
+// Whether every byte of the word is a member: one table load per byte,
+// written out so that no loop counter runs beside them.
+inline bool AllMembers(const SecMemberBytes& bytes, uint64_t word)
+{
+    const auto at = [&bytes, word](unsigned shift) { return bytes[static_cast<uint8_t>(word >> shift)]; };
+    return (at(0) & at(8) & at(16) & at(24) & at(32) & at(40) & at(48) & at(56)) != 0;
+}
+
+// The members of a %[ run that starts the text, out of its first length
+// bytes.
+size_t CountSetRun(const SecScanSet& members, const unsigned char* text, size_t length)
+{
+    const size_t head = length < kSetSpreadAfter ? length : kSetSpreadAfter;
+    size_t taken = 0;
+    while (taken < head && members.Contains(text[taken])) {
+        ++taken;
+    }
+    if (taken < kSetSpreadAfter || taken == length) {
+        return taken;
+    }
+    SecMemberBytes bytes;
+    members.SpreadTo(&bytes);
+    for (; taken + sizeof(uint64_t) <= length; taken += sizeof(uint64_t)) {
+        if (!AllMembers(bytes, SecLoadWord(text + taken))) {
+            break;
+        }
+    }
+    while (taken < length && bytes[text[taken]] != 0) {
+        ++taken;
+    }
+    return taken;
+}
+
 // The members of a run that starts the text, out of its first length bytes: %c
 // takes every byte; %s takes bytes up to the first whitespace, passing eight at
 // a time while none of them could be one, the last eight overlapping the ones
-// before; %[ tests each byte against its set.
+// before; %[ tests its set (CountSetRun).
 size_t CountRun(unsigned char conversion, const SecScanSet& members, const unsigned char* text, size_t length)
 {
     if (conversion == 'c') {
         return length;
     }
+    if (conversion == '[') {
+        return CountSetRun(members, text, length);
+    }
     size_t taken = 0;
-    if (conversion == 's') {
-        uint64_t word = 0;
-        for (; taken + sizeof word <= length; taken += sizeof word) {
-            std::memcpy(&word, text + taken, sizeof word);
-            if (HasByteBelowSpaceLimit(word)) {
-                break;
-            }
+    for (; taken + sizeof(uint64_t) <= length; taken += sizeof(uint64_t)) {
+        if (HasByteBelowSpaceLimit(SecLoadWord(text + taken))) {
+            break;
         }
-        if (taken + sizeof word > length && length >= sizeof word) {
-            std::memcpy(&word, text + length - sizeof word, sizeof word);
-            if (!HasByteBelowSpaceLimit(word)) {
-                return length;
-            }
-        }
+    }
+    if (taken + sizeof(uint64_t) > length && length >= sizeof(uint64_t) &&
+        !HasByteBelowSpaceLimit(SecLoadWord(text + length - sizeof(uint64_t)))) {
+        return length;
     }
     while (taken < length && members.Contains(text[taken])) {
         ++taken;
@@ -752,8 +791,9 @@ __attribute__((always_inline)) inline FieldResult AssignNumber(ScanState& state,
         return taken;
     }
     const bool isSigned = field.m_reads->m_isSigned;
-    if (field.m_reads->m_isPointer) {
-        // A pointer destination takes a whole pointer-sized value.
+    if (field.m_reads->m_isPointer && field.m_storageWidth >= kStorageInt) {
+        // A pointer destination takes a whole pointer-sized value; with h or
+        // hh the storage width decides, as for the other letters.
         const auto address = static_cast<uintptr_t>(SecFinishNumber64(number, false));
         std::memcpy(dest, &address, sizeof address);
     } else if (field.m_is64Bit) {
@@ -917,16 +957,99 @@ bool CollectFloatText(ScanState& state, const SecScanSpec& spec)
     return digits > 0;
 }
 
-// Reads a floating field whose text converts exactly (SecExactDecimal.h)
-// straight from the input, leaving the position as CollectFloatText would;
-// false, with the position untouched, for any other text.
-bool TakeExactDecimal(ScanState& state, const SecScanSpec& spec, double* value)
+// The longest floating text the collecting path can hold: the capacity the
+// growth stops at, less the terminator.
+constexpr size_t FloatTextLimit()
 {
+    size_t capacity = kFloatFrameSize;
+    while (capacity * 2 < kFloatGrowLimit) {
+        capacity = capacity * 2 + 1;
+    }
+    return capacity - 1;
+}
+
+constexpr size_t kFloatTextLimit = FloatTextLimit();
+
+// Whether the current locale's decimal point is '.', the one the field's
+// grammar takes; strtod stops at a '.' that is not the locale's.
+inline bool DecimalPointIsDot()
+{
+    const char* point = nl_langinfo(RADIXCHAR);
+    return point[0] == '.' && point[1] == '\0';
+}
+
+// Whether the text before end holds an exponent: digits that a sign and an
+// 'e' or 'E' come before.
+inline bool EndsInExponent(const char* first, const char* end)
+{
+    while (end > first && IsDecimalDigit(end[-1])) {
+        --end;
+    }
+    if (end > first && (end[-1] == '+' || end[-1] == '-')) {
+        --end;
+    }
+    return end > first && (end[-1] == 'e' || end[-1] == 'E');
+}
+
+// Rounding to nearest: std::from_chars reads the field's text from the first
+// length bytes of text and gives what strtod gives where it gives a value. It
+// refuses a text whose value overflows or rounds to zero (strtod gives inf or
+// 0 there; subnormal values it does give, as strtod does), and rounds to
+// nearest whatever the rounding mode. Its grammar is the field's but for a
+// leading '+', passed over here, and an 'e' without exponent digits, which the
+// field takes with its sign and from_chars leaves. Sets *consumed to what the
+// field takes.
+inline bool ConvertToNearest(const unsigned char* text, size_t length, size_t* consumed, double* value)
+{
+    const char* first = reinterpret_cast<const char*>(text);
+    const char* last = first + length;
+    const char* digits = first;
+    if (digits < last && (*digits == '+' || *digits == '-')) {
+        ++digits;
+    }
+    // from_chars would also take inf and nan, which no field does.
+    if (digits == last || !(IsDecimalDigit(*digits) || *digits == '.')) {
+        return false;
+    }
+    double converted = 0;
+    const std::from_chars_result result = std::from_chars(*first == '+' ? first + 1 : first, last, converted);
+    if (result.ec != std::errc()) {
+        return false;
+    }
+    const char* end = result.ptr;
+    if (end < last && (*end == 'e' || *end == 'E') && !EndsInExponent(digits, end)) {
+        ++end;
+        if (end < last && (*end == '+' || *end == '-')) {
+            ++end;
+        }
+    }
+    *consumed = static_cast<size_t>(end - first);
+    *value = converted;
+    return true;
+}
+
+// Reads a floating field of double or float straight from the input when its
+// value is known to be the one strtod would give the collected text (a text
+// that converts exactly, in any rounding mode; in rounding to nearest any
+// other through std::from_chars), where the locale's decimal point is '.' and
+// the collecting path could hold the text, leaving the position as
+// CollectFloatText would; false, with the position untouched, for any other
+// text.
+bool TakeDirectDecimal(ScanState& state, const SecScanSpec& spec, double* value)
+{
+    if (!DecimalPointIsDot()) {
+        return false;
+    }
     FieldCursor cursor(state, spec, kUnboundedWidth);
     size_t length = 0;
     const unsigned char* text = cursor.Window(&length);
     size_t consumed = 0;
-    if (!SecScanExactDecimal(text, length, &consumed, value)) {
+    const bool converted = SecScanExactDecimal(text, length, &consumed, value) ||
+                           (kDoubleRoundsOnce && std::fegetround() == FE_TONEAREST &&
+                            ConvertToNearest(text, length, &consumed, value));
+    // The collected text drops the '+' signs of what was consumed; a text
+    // about as long as the limit is left to the collecting path to decide.
+    if (!converted || consumed > kFloatTextLimit) {
         return false;
     }
     PushBack(cursor.m_position, cursor.TakeRun(consumed));
@@ -944,13 +1067,14 @@ void StoreDouble(void* dest, double value, int storageWidth)
     }
 }
 
-// e, f and g: a short exact text converts in place; any other is collected and
-// goes to the platform's conversion.
+// e, f and g: a double or float text converts in place where that is known
+// to give strtod's value; any other is collected and goes to the platform's
+// conversion.
 FieldResult InputFloat(ScanState& state, const SecScanSpec& spec)
 {
-    double exact = 0;
-    const bool isExact = spec.m_storageWidth != kStorageLongLong && TakeExactDecimal(state, spec, &exact);
-    if (!isExact && !CollectFloatText(state, spec)) {
+    double direct = 0;
+    const bool isDirect = spec.m_storageWidth != kStorageLongLong && TakeDirectDecimal(state, spec, &direct);
+    if (!isDirect && !CollectFloatText(state, spec)) {
         return FieldResult::kStop;
     }
     void* dest = nullptr;
@@ -959,8 +1083,8 @@ FieldResult InputFloat(ScanState& state, const SecScanSpec& spec)
         return taken;
     }
     const char* text = state.m_float.m_text;
-    if (isExact) {
-        StoreDouble(dest, exact, spec.m_storageWidth);
+    if (isDirect) {
+        StoreDouble(dest, direct, spec.m_storageWidth);
     } else if (spec.m_storageWidth == kStorageLongLong) {
         const long double value = std::strtold(text, nullptr);
         std::memcpy(dest, &value, sizeof value);
@@ -1001,7 +1125,7 @@ FieldResult InputDirective(ScanState& state, const unsigned char** next)
         return InputIntegerDirect(state, IntegerFieldOf(spec));
     }
     if (conversion != 'n') {
-        const bool skipsSpace = conversion != 'c' && conversion != '[' && conversion != '{';
+        const bool skipsSpace = conversion != 'c' && conversion != '[';
         const int ch = skipsSpace ? ReadPastSpace(state.m_position) : ReadChar(state.m_position);
         if (ch == kSecEndOfInput) {
             return FieldResult::kStop;

@@ -45,3 +45,8 @@ foreach(source ${PA_BOUNDS_CHECKED_TESTS})
   pa_warnings(${name})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 300)
 endforeach()
+
+# The formatted-input peer tables sit beside the repository (CI clones shared/
+# next to it); the test fails when they are missing.
+target_compile_definitions(bounds_checked_scanf_peer_test PRIVATE
+  PA_PEER_CASES_DIR="${PROJECT_SOURCE_DIR}/../shared/peer-cases")

@@ -7,7 +7,10 @@
 // destinations are skipped): a pointer to a guarded slot for numbers and %n, a
 // pointer and a size for %c, %s and %[. It checks that nothing is written past
 // any declared size, that the result lies in -1..the number of fields, and that
-// the destinations after the last assigned one stay untouched.
+// the destinations after the last assigned one stay untouched. Each input runs
+// in the C locale and again in a UTF-8 one.
+#include <locale.h>
+
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
@@ -147,23 +150,12 @@ bool Untouched(const Dest& dest)
     return true;
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+// One scan of text with format and its checks.
+void ScanAndCheck(const uint8_t* sizeBytes, const std::string& format, const std::string& text)
 {
-    if (size < kMaxDests) {
-        return 0;
-    }
-    const uint8_t* sizeBytes = data;
-    const char* rest = reinterpret_cast<const char*>(data + kMaxDests);
-    const size_t restSize = size - kMaxDests;
-    const size_t formatLength = strnlen(rest, restSize);
-    const std::string format(rest, formatLength);
-    const std::string text = formatLength < restSize ? std::string(rest + formatLength + 1, restSize - formatLength - 1)
-                                                     : std::string();
     std::vector<Dest> dests;
     if (!PlanDests(format, &dests)) {
-        return 0;
+        return;
     }
     for (size_t i = 0; i < dests.size(); ++i) {
         Prepare(&dests[i], sizeBytes[i]);
@@ -190,5 +182,36 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         ordinal += dest.counted ? 1 : 0;
     }
+}
+
+// The platform's UTF-8 locale for character types: wide fields read multibyte
+// sequences there, in the C locale every byte is one character.
+locale_t Utf8Locale()
+{
+    static const locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
+    if (locale == nullptr) {
+        std::abort();
+    }
+    return locale;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < kMaxDests) {
+        return 0;
+    }
+    const uint8_t* sizeBytes = data;
+    const char* rest = reinterpret_cast<const char*>(data + kMaxDests);
+    const size_t restSize = size - kMaxDests;
+    const size_t formatLength = strnlen(rest, restSize);
+    const std::string format(rest, formatLength);
+    const std::string text = formatLength < restSize ? std::string(rest + formatLength + 1, restSize - formatLength - 1)
+                                                     : std::string();
+    ScanAndCheck(sizeBytes, format, text);
+    uselocale(Utf8Locale());
+    ScanAndCheck(sizeBytes, format, text);
+    uselocale(LC_GLOBAL_LOCALE);
     return 0;
 }

@@ -4,6 +4,8 @@
 // consumes.
 #include <gtest/gtest.h>
 
+#include <locale.h>
+
 #include <cfenv>
 #include <cstdint>
 #include <cstdlib>
@@ -13,6 +15,7 @@
 
 #include "bounds_checked/bounds_checked.h"
 #include "bounds_checked/detail/SecExactDecimal.h"
+#include "tests/support/DecimalCommaLocale.h"
 #include "tests/support/Lcg.h"
 
 namespace {
@@ -149,6 +152,9 @@ TEST(ExactDecimal, TakesShortTextsAndLeavesTheRest)
         {"Exponent", "1.5e3", 5, true, 5, 1500.0},
         {"FifteenDigits", "123456789012345", 15, true, 15, 123456789012345.0},
         {"SixteenDigits", "1234567890123456", 16, false, 0, 0},
+        {"WordOfDigitsThenFraction", "12345678.1234567", 16, true, 16, 12345678.1234567},
+        {"ZerosThenWordsOfDigits", "0.000123456789012345", 20, true, 20, 0.000123456789012345},
+        {"SixteenDigitsAfterZeros", "0.0001234567890123456", 21, false, 0, 0},
         {"LeadingZerosAreNotSignificant", "0000000000000000001.25", 22, true, 22, 1.25},
         {"LargestExactPower", "1e22", 4, true, 4, 1e22},
         {"PowerBeyondExact", "1e23", 4, false, 0, 0},
@@ -174,6 +180,32 @@ TEST(ExactDecimal, TakesShortTextsAndLeavesTheRest)
             EXPECT_EQ(consumed, 99u);
         }
     }
+}
+
+// Under a locale whose decimal point is ',' strtod stops at a '.': every
+// floating field gives strtod's value there, whichever path would read it in
+// the C locale, and still consumes the '.' and its digits.
+TEST(DecimalPoint, EveryFieldFollowsTheLocale)
+{
+    const std::string name = test_support::DecimalCommaLocale();
+    ASSERT_FALSE(name.empty());
+    ASSERT_NE(setlocale(LC_NUMERIC, name.c_str()), nullptr);
+    for (const char* text : {"2.5", "3.1415926535897931", "-0.000125e3", "2"}) {
+        SCOPED_TRACE(text);
+        const double expected = std::strtod(text, nullptr);
+        double value = 0;
+        long double wide = 0;
+        float narrow = 0;
+        int consumed = -1;
+        EXPECT_EQ(sscanf_s(text, "%lf%n", &value, &consumed), 1);
+        EXPECT_EQ(consumed, static_cast<int>(std::strlen(text)));
+        EXPECT_EQ(value, expected);
+        EXPECT_EQ(sscanf_s(text, "%Lf", &wide), 1);
+        EXPECT_EQ(wide, static_cast<long double>(expected));
+        EXPECT_EQ(sscanf_s(text, "%f", &narrow), 1);
+        EXPECT_EQ(narrow, static_cast<float>(expected));
+    }
+    setlocale(LC_NUMERIC, "C");
 }
 
 }  // namespace

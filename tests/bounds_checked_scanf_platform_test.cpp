@@ -184,6 +184,29 @@ TEST(PlatformSweep, StringRunsOverEveryByteClassMatchThePlatform)
     }
 }
 
+// A scan-set run past its first 32 bytes goes on eight bytes of a word at a
+// time: runs of up to 60 members with a non-member (or the end of the text, or
+// the width) anywhere among them, inverted sets and high bytes.
+TEST(PlatformSweep, SetRunsAcrossWordsMatchThePlatform)
+{
+    constexpr char kAlphabet[] = ",A \x80\xff";
+    constexpr const char* kFormats[] = {"%[a-z]", "%[^,]", "%37[a-z]", "%[a-z]%c", "%[^\x80]", "%[a-z\xff]"};
+    Lcg random(0x5e75);
+    for (int i = 0; i < 2000; ++i) {
+        std::string text;
+        const size_t length = 1 + random.Below(60);
+        for (size_t j = 0; j < length; ++j) {
+            text += random.Below(24) == 0 ? kAlphabet[random.Below(sizeof kAlphabet - 1)]
+                                          : static_cast<char>('a' + random.Below(26));
+        }
+        for (const char* format : kFormats) {
+            SCOPED_TRACE(std::string(format) + " on a text of " + std::to_string(text.size()) + " bytes, case " +
+                         std::to_string(i));
+            ExpectWordsMatchThePlatform(text, format);
+        }
+    }
+}
+
 // ---- threads ----
 
 // Every kind of field, the heap-grown floating text and wide characters, from

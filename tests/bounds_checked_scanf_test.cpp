@@ -3,6 +3,7 @@
 // floating text and refused input.
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cmath>
 #include <cstddef>
 #include <cstdarg>
@@ -204,6 +205,11 @@ constexpr StoreCase kStoreCases[] = {
     {"PointerWhole", "ffffffffffff0000", "%p", sizeof(void*), 0xFFFFFFFFFFFF0000ull},
     {"PointerRefusesPrefix", "0x1A", "%p", sizeof(void*), 0},
     {"PointerPast2Pow64Saturates", "10000000000000000", "%p", sizeof(void*), kUint64Max},
+    {"LongPointerWhole", "ffffffffffff0000", "%lp", sizeof(void*), 0xFFFFFFFFFFFF0000ull},
+    // with h or hh the storage width decides, as for the other letters
+    {"ShortPointerKeepsLowBits", "ffffffffffff1234", "%hp", 2, 0x1234},
+    {"CharPointerKeepsLowBits", "1ff", "%hhp", 1, 0xFF},
+    {"ShortPointerPast2Pow64IsAllOnes", "10000000000000000", "%hp", 2, 0xFFFF},
     // consumed counts by storage width
     {"CountInt", "abc", "%*s%n", 4, 3, 0},
     // after the end of input only a literal %n still runs
@@ -279,6 +285,7 @@ constexpr TextCase kTextCases[] = {
     {"SetUnterminatedEmpties", "abc", "%[abc", 8, 0, "\0", 1},
     {"SetUnterminatedAfterDash", "abc", "%[a-", 8, 0, "\0", 1},
     {"CurlyBraceStops", "abc", "%{a]", 8, 0, "", 0},
+    {"CurlyBraceSkipsWhitespaceToTheEnd", "  ", "%{", 8, -1, "", 0},
     {"SetHighBytes", "\xC3\xA9z", "%[\xA9\xC3]", 8, 1, "\xC3\xA9", 3},
 };
 
@@ -361,6 +368,11 @@ constexpr FloatCase kFloatCases[] = {
     {"InfinityIsNotCollected", "inf", "%lf", FloatKind::kDouble, 0, 0},
     {"ShortStorageIsFloat", "0.1", "%hf", FloatKind::kFloat, 1, 0.1L},
     {"UpperLetters", "0.5", "%G", FloatKind::kFloat, 1, 0.5L},
+    {"UpperF", "2.5", "%F", FloatKind::kFloat, 1, 2.5L},
+    {"UpperFDouble", "2.5", "%lF", FloatKind::kDouble, 1, 2.5L},
+    {"UpperFLongDouble", "2.5", "%LF", FloatKind::kLongDouble, 1, 2.5L},
+    {"FBeforeALetterIsSkipped", "2.5", "%FLf", FloatKind::kLongDouble, 1, 2.5L},
+    {"FBeforeFIsSkipped", "2.5", "%FF", FloatKind::kFloat, 1, 2.5L},
     {"ELetter", "0.25", "%le", FloatKind::kDouble, 1, 0.25L},
     {"GLetter", "64", "%lg", FloatKind::kDouble, 1, 64.0L},
     {"FloatOverflowIsInfinity", "1e300", "%f", FloatKind::kFloat, 1, static_cast<long double>(HUGE_VALF)},
@@ -428,22 +440,71 @@ TEST(FloatFieldLongText, CollectsTextAcrossTheFrameArea)
 
 // Text that outgrows the frame area while no memory can be had fails its field:
 // the scan ends with the fields assigned before it.
+// A refused heap buffer fails the field wherever the text is collected: long
+// double fields, and double fields outside rounding to nearest (a 400-digit
+// text is not exact).
 TEST(FloatFieldLongText, RefusedGrowthFailsTheField)
 {
+    struct Row {
+        const char* format;
+        int rounding;
+    };
+    constexpr Row kRows[] = {{"%d %Lf %d", FE_TONEAREST}, {"%d %lf %d", FE_UPWARD}};
     const std::string text = "5 0." + std::string(400, '3') + " 7";
-    int first = 0;
-    double value = kUntouched;
-    int tail = kUntouched;
-    int result = 0;
-    {
-        test_support::AllocationFailure failure;
-        result = sscanf_s(text.c_str(), "%d %lf %d", &first, &value, &tail);
-        EXPECT_GT(failure.Refused(), 0u);
+    const int saved = std::fegetround();
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.format);
+        int first = 0;
+        long double value = kUntouched;
+        int tail = kUntouched;
+        int result = 0;
+        size_t refused = 0;
+        ASSERT_EQ(std::fesetround(row.rounding), 0);
+        {
+            test_support::AllocationFailure failure;
+            result = sscanf_s(text.c_str(), row.format, &first, &value, &tail);
+            refused = failure.Refused();
+        }
+        std::fesetround(saved);
+        EXPECT_GT(refused, 0u);
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(first, 5);
+        EXPECT_EQ(value, kUntouched);
+        EXPECT_EQ(tail, kUntouched);
     }
-    EXPECT_EQ(result, 1);
-    EXPECT_EQ(first, 5);
-    EXPECT_EQ(value, kUntouched);
-    EXPECT_EQ(tail, kUntouched);
+}
+
+// The floating text stops growing short of 190 million characters: a text of
+// that many zeros before its digits fails the field on every path, the exact
+// one (zeros and a 1), std::from_chars' (zeros and 17 digits) and the
+// collecting one.
+TEST(FloatFieldLongText, GrowthLimitHoldsOnEveryPath)
+{
+    constexpr size_t kZeros = 190000000;
+    const std::string exact = std::string(kZeros, '0') + "1";
+    const std::string longer = std::string(kZeros, '0') + "12345678901234567";
+    struct Row {
+        const char* name;
+        const std::string* text;
+        const char* format;
+        int rounding;
+    };
+    const Row rows[] = {
+        {"exact", &exact, "%lf", FE_TONEAREST},
+        {"from_chars", &longer, "%lf", FE_TONEAREST},
+        {"exact, float, upward", &exact, "%f", FE_UPWARD},
+        {"collected", &exact, "%Lf", FE_TONEAREST},
+    };
+    const int saved = std::fegetround();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        long double value = kUntouched;
+        ASSERT_EQ(std::fesetround(row.rounding), 0);
+        const int result = sscanf_s(row.text->c_str(), row.format, &value);
+        std::fesetround(saved);
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(value, kUntouched);
+    }
 }
 
 TEST(FloatFieldLongText, LongFieldsInOneScanEachStartAfresh)

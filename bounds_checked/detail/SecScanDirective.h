@@ -46,7 +46,8 @@ enum class SpecByte : uint8_t {
     kSize,      // z
     kPtrdiff,   // t
     kWide,      // w
-    kIgnored,   // F N
+    kF,         // F: ignored before another letter, else the conversion f
+    kIgnored,   // N
     kI,         // I, I64, I32
     kEnd,       // the format ends inside the directive
 };
@@ -67,7 +68,7 @@ constexpr std::array<SpecByte, 256> MakeSpecBytes()
     bytes['z'] = SpecByte::kSize;
     bytes['t'] = SpecByte::kPtrdiff;
     bytes['w'] = SpecByte::kWide;
-    bytes['F'] = SpecByte::kIgnored;
+    bytes['F'] = SpecByte::kF;
     bytes['N'] = SpecByte::kIgnored;
     bytes['I'] = SpecByte::kI;
     return bytes;
@@ -78,6 +79,11 @@ inline constexpr std::array<SpecByte, 256> kSpecBytes = MakeSpecBytes();
 // The character width that h, l and w chose for c, s and [.
 enum class CharWidth { kDefault, kNarrow, kWide };
 
+constexpr bool IsAsciiLetter(unsigned char ch)
+{
+    return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z');
+}
+
 // Sets the conversion letter ch, its folded form and the character width.
 inline void SetConversionLetter(SecScanSpec* spec, unsigned char ch, CharWidth charWidth)
 {
@@ -86,11 +92,26 @@ inline void SetConversionLetter(SecScanSpec* spec, unsigned char ch, CharWidth c
     spec->m_isWide = charWidth == CharWidth::kWide || (charWidth == CharWidth::kDefault && (ch == 'C' || ch == 'S'));
 }
 
+// A single l: long (64-bit where long is), double, wide characters.
+inline void SetLong(SecScanSpec* spec, CharWidth* charWidth)
+{
+    spec->m_storageWidth = kStorageLong;
+    *charWidth = CharWidth::kWide;
+    spec->m_is64Bit = spec->m_is64Bit || kLongIs64Bit;
+}
+
+// ll: 64-bit, long double.
+inline void SetLongLong(SecScanSpec* spec)
+{
+    spec->m_storageWidth = kStorageLongLong;
+    spec->m_is64Bit = true;
+}
+
 // Decodes the directive that starts at format (the byte after '%') into
 // spec. Returns the position after the conversion letter, or nullptr when the
 // directive is invalid (a width beyond its limit, or the format ends).
 // Inlined into the engine's loop: it runs once per conversion. A letter right
-// after the '%', the common case, skips the modifier loop.
+// after the '%', the common case, or after l or ll skips the modifier loop.
 __attribute__((always_inline)) inline const unsigned char* SecDecodeScanFlag(const unsigned char* format,
                                                                              SecScanSpec* spec)
 {
@@ -100,6 +121,20 @@ __attribute__((always_inline)) inline const unsigned char* SecDecodeScanFlag(con
         return format + 1;
     }
     CharWidth charWidth = CharWidth::kDefault;
+    // l or ll right before the letter, as in %lf and %lld, the next most
+    // common.
+    if (format[0] == 'l') {
+        if (kSpecBytes[format[1]] == SpecByte::kLetter) {
+            SetLong(spec, &charWidth);
+            SetConversionLetter(spec, format[1], charWidth);
+            return format + 2;
+        }
+        if (format[1] == 'l' && kSpecBytes[format[2]] == SpecByte::kLetter) {
+            SetLongLong(spec);
+            SetConversionLetter(spec, format[2], charWidth);
+            return format + 3;
+        }
+    }
     for (;; ++format) {
         const unsigned char ch = *format;
         switch (kSpecBytes[ch]) {
@@ -124,12 +159,9 @@ __attribute__((always_inline)) inline const unsigned char* SecDecodeScanFlag(con
         case SpecByte::kLong:
             if (format[1] == 'l') {
                 ++format;
-                spec->m_storageWidth = kStorageLongLong;
-                spec->m_is64Bit = true;
+                SetLongLong(spec);
             } else {
-                spec->m_storageWidth = kStorageLong;
-                charWidth = CharWidth::kWide;
-                spec->m_is64Bit = spec->m_is64Bit || kLongIs64Bit;
+                SetLong(spec, &charWidth);
             }
             break;
         case SpecByte::kLongLong:
@@ -146,6 +178,12 @@ __attribute__((always_inline)) inline const unsigned char* SecDecodeScanFlag(con
             break;
         case SpecByte::kWide:
             charWidth = CharWidth::kWide;
+            break;
+        case SpecByte::kF:
+            if (!IsAsciiLetter(format[1])) {
+                SetConversionLetter(spec, ch, charWidth);
+                return format + 1;
+            }
             break;
         case SpecByte::kIgnored:
             break;

@@ -3,6 +3,9 @@
 #ifndef BOUNDS_CHECKED_DETAIL_SEC_STRING_SOURCE_H
 #define BOUNDS_CHECKED_DETAIL_SEC_STRING_SOURCE_H
 
+#include <cstdint>
+#include <cstring>
+
 #include "bounds_checked/bounds_checked.h"
 
 // In the global namespace: SecInputS names the type in its C declaration.
@@ -57,6 +60,17 @@ inline void SecSkipChars(SecStringSource* source, int count)
 {
     source->m_cursor += count;
     source->m_remaining -= count;
+}
+
+// The eight bytes at text as one word, the first byte in the low bits.
+inline uint64_t SecLoadWord(const unsigned char* text)
+{
+    uint64_t word = 0;
+    std::memcpy(&word, text, sizeof word);
+    if constexpr (__BYTE_ORDER__ == __ORDER_BIG_ENDIAN__) {
+        word = __builtin_bswap64(word);
+    }
+    return word;
 }
 
 // Characters consumed so far (read and not given back).
