@@ -2,7 +2,7 @@
 # Sourced by the scripts; `pa_ensure_packages GROUP...` installs what is missing
 # (with apt-get when run as root) or prints the exact command and exits.
 
-PA_PACKAGES_build="cmake ninja-build g++ clang libgtest-dev libgmock-dev libbenchmark-dev android-liblog-dev android-libcutils-dev"
+PA_PACKAGES_build="cmake ninja-build g++ clang libgtest-dev libgmock-dev libbenchmark-dev android-liblog-dev android-libcutils-dev locales"
 PA_PACKAGES_sanitizers="libclang-rt-14-dev"
 PA_PACKAGES_bench="valgrind"
 PA_PACKAGES_fuzz="clang libclang-rt-14-dev"

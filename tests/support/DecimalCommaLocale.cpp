@@ -1,0 +1,61 @@
+#include "tests/support/DecimalCommaLocale.h"
+
+#include <gtest/gtest.h>
+
+#include <langinfo.h>
+#include <locale.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace test_support {
+namespace {
+
+constexpr char kLocaleName[] = "de_DE.UTF-8";
+
+struct BuiltLocale {
+    std::string name;
+    std::string error;
+};
+
+BuiltLocale BuildLocale()
+{
+    const char* const tmp = std::getenv("TMPDIR");
+    std::string folder = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/pa-locale-XXXXXX";
+    if (mkdtemp(folder.data()) == nullptr) {
+        return {"", "cannot create a scratch folder under " + folder + ": " + std::strerror(errno)};
+    }
+    const std::string log = folder + "/localedef.log";
+    const std::string command =
+        "localedef -i de_DE -f UTF-8 '" + folder + "/" + kLocaleName + "' >'" + log + "' 2>&1";
+    const int status = std::system(command.c_str());
+    if (setenv("LOCPATH", folder.c_str(), 1) != 0) {
+        return {"", "cannot set LOCPATH"};
+    }
+    const locale_t locale = newlocale(LC_NUMERIC_MASK, kLocaleName, nullptr);
+    if (locale == nullptr) {
+        return {"", "`" + command + "` (status " + std::to_string(status) + ") made no usable locale; see " + log +
+                        " (is the locales package installed?)"};
+    }
+    const std::string radix = nl_langinfo_l(RADIXCHAR, locale);
+    freelocale(locale);
+    if (radix != ",") {
+        return {"", std::string(kLocaleName) + " has the decimal point '" + radix + "'"};
+    }
+    return {kLocaleName, ""};
+}
+
+}  // namespace
+
+std::string DecimalCommaLocale()
+{
+    static const BuiltLocale built = BuildLocale();
+    if (built.name.empty()) {
+        ADD_FAILURE() << "no decimal-comma locale: " << built.error;
+    }
+    return built.name;
+}
+
+}  // namespace test_support

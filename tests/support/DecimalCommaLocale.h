@@ -1,0 +1,18 @@
+// A locale whose decimal point is ',', for tests of the paths that must leave a
+// conversion to the platform under such a locale.
+#ifndef TESTS_SUPPORT_DECIMALCOMMALOCALE_H
+#define TESTS_SUPPORT_DECIMALCOMMALOCALE_H
+
+#include <string>
+
+namespace test_support {
+
+// Compiles a German UTF-8 locale with localedef into a scratch folder (once per
+// process), points LOCPATH at it and returns the name to hand to setlocale or
+// newlocale. When the locale cannot be made, the current test fails and the
+// name is empty.
+std::string DecimalCommaLocale();
+
+}  // namespace test_support
+
+#endif
