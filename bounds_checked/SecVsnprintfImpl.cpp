@@ -302,22 +302,23 @@ bool ParseSize(FormatSpec& spec, const char*& cursor)
     }
 }
 
-// When a directive has several size prefixes, the first that applies in this
-// order decides how the argument is read: ll (with I64, I, L, q), l, hh, h, then
-// z, Z or t, then j. size_t and ptrdiff_t are read as long, intmax_t as long
-// long: the same widths on 32-bit and 64-bit platforms alike.
+// size_t and ptrdiff_t are read as long, intmax_t as long long: the same widths
+// on 32-bit and 64-bit platforms alike.
 static_assert(sizeof(size_t) == sizeof(long) && sizeof(ptrdiff_t) == sizeof(long), "z and t read a long");
 static_assert(sizeof(intmax_t) == sizeof(long long), "j reads a long long");
 
+// When a directive has several size prefixes, the first that applies in this
+// order decides how the argument is read: ll (with I64, I, L, q), l, hh, h, then
+// z, Z or t, then j.
 constexpr uint32_t kIntegerSizeFlags = kFlagInt64 | kFlagLong | kFlagChar | kFlagShort | kFlagSizeT | kFlagIntMax;
 
 uint64_t ReadUnsigned(uint32_t flags, FormatArguments& args)
 {
-    if ((flags & kIntegerSizeFlags) == 0) {
-        return va_arg(args.list, unsigned);
-    }
     if ((flags & kFlagInt64) != 0) {
         return va_arg(args.list, unsigned long long);
+    }
+    if ((flags & kIntegerSizeFlags) == 0) {
+        return va_arg(args.list, unsigned);
     }
     if ((flags & kFlagLong) != 0) {
         return va_arg(args.list, unsigned long);
@@ -334,11 +335,11 @@ uint64_t ReadUnsigned(uint32_t flags, FormatArguments& args)
 
 int64_t ReadSigned(uint32_t flags, FormatArguments& args)
 {
-    if ((flags & kIntegerSizeFlags) == 0) {
-        return va_arg(args.list, int);
-    }
     if ((flags & kFlagInt64) != 0) {
         return va_arg(args.list, long long);
+    }
+    if ((flags & kIntegerSizeFlags) == 0) {
+        return va_arg(args.list, int);
     }
     if ((flags & kFlagLong) != 0) {
         return va_arg(args.list, long);
@@ -608,12 +609,30 @@ Step FormatFloat(char conversion, const FormatSpec& spec, FormatArguments& args,
     return fits ? Step::kContinue : Step::kOverflow;
 }
 
+// A null narrow string prints as "(null)".
+const char* ReadNarrowString(FormatArguments& args)
+{
+    const char* const text = va_arg(args.list, const char*);
+    return text != nullptr ? text : kNullText;
+}
+
+// A narrow string without a width has no padding: its bytes go straight out.
+inline __attribute__((always_inline)) Step PutNarrowString(int precision, FormatArguments& args, OutputSink& sink)
+{
+    const char* const text = ReadNarrowString(args);
+    return sink.PutText(text, static_cast<size_t>(NarrowLength(text, precision))) ? Step::kContinue
+                                                                                  : Step::kOverflow;
+}
+
 // c, C, s and S: one character or a string, narrow or wide, padded to the width.
 Step ConvertText(char conversion, const FormatSpec& spec, FormatArguments& args, char* area, OutputSink& sink)
 {
+    const bool isWide = IsWideText(conversion, spec.flags);
+    if (conversion == 's' && spec.width == 0 && !isWide) {
+        return PutNarrowString(spec.precision, args, sink);
+    }
     ConversionText text;
     wchar_t wideChar = L'\0';
-    const bool isWide = IsWideText(conversion, spec.flags);
     text.isWide = isWide;
     if (conversion == 'c' || conversion == 'C') {
         text.length = 1;
@@ -630,8 +649,7 @@ Step ConvertText(char conversion, const FormatSpec& spec, FormatArguments& args,
         text.text = wide;
         text.length = WideLength(wide, spec.precision);
     } else {
-        const char* narrow = va_arg(args.list, const char*);
-        narrow = narrow != nullptr ? narrow : kNullText;
+        const char* const narrow = ReadNarrowString(args);
         text.text = narrow;
         text.length = NarrowLength(narrow, spec.precision);
     }
