@@ -25,13 +25,7 @@
 
 namespace {
 
-// Sanitizer builds run about ten times slower; they check fewer values by
-// default so that the suite stays within CI's time.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr unsigned long kDefaultValues = 20000;
-#else
 constexpr unsigned long kDefaultValues = 200000;
-#endif
 
 constexpr size_t kReportedMismatches = 10;
 // Larger than the longest text of the formats below (%f of DBL_MAX: 316 bytes).
@@ -171,10 +165,10 @@ struct CharName {
 // a test's name; '%' is left out.
 constexpr CharName kFormatCharNames[] = {{'+', "Plus"}, {'-', "Minus"}, {' ', "Space"}, {'.', "Dot"}};
 
-std::string ExactnessName(const testing::TestParamInfo<PrintfFloatExactness::ParamType>& info)
+std::string FormatName(const char* format)
 {
-    std::string name = std::get<1>(info.param).name;
-    for (const char* c = std::get<0>(info.param); *c != '\0'; ++c) {
+    std::string name;
+    for (const char* c = format; *c != '\0'; ++c) {
         if (std::isalnum(static_cast<unsigned char>(*c)) != 0) {
             name += *c;
         }
@@ -187,37 +181,43 @@ std::string ExactnessName(const testing::TestParamInfo<PrintfFloatExactness::Par
     return name;
 }
 
+std::string ExactnessName(const testing::TestParamInfo<PrintfFloatExactness::ParamType>& info)
+{
+    return std::get<1>(info.param).name + FormatName(std::get<0>(info.param));
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, PrintfFloatExactness,
                          testing::Combine(testing::ValuesIn(kFormats), testing::ValuesIn(kRoundingModes)),
                          ExactnessName);
 
 // Under a decimal-comma locale, set for the process or for this thread only,
-// every format prints the platform's comma.
-TEST(PrintfFloatExactnessLocale, DecimalCommaMatchesThePlatform)
+// the format prints the platform's comma.
+class PrintfFloatExactnessLocale : public testing::TestWithParam<const char*> {};
+
+TEST_P(PrintfFloatExactnessLocale, DecimalCommaMatchesThePlatform)
 {
+    const char* const format = GetParam();
     const std::string name = test_support::DecimalCommaLocale();
     ASSERT_FALSE(name.empty());
     const unsigned long count = ValuesPerFormat();
     char text[kTextSize];
-    {
-        ASSERT_NE(setlocale(LC_NUMERIC, name.c_str()), nullptr);
-        ASSERT_EQ(sprintf_s(text, sizeof(text), "%.1f", 1.5), 3);
-        EXPECT_STREQ(text, "1,5");
-        for (const char* format : kFormats) {
-            FloatSweep(format).CheckMany(count, SeedOf(format));
-        }
-        setlocale(LC_NUMERIC, "C");
-    }
+    ASSERT_NE(setlocale(LC_NUMERIC, name.c_str()), nullptr);
+    ASSERT_EQ(sprintf_s(text, sizeof(text), "%.1f", 1.5), 3);
+    EXPECT_STREQ(text, "1,5");
+    FloatSweep(format).CheckMany(count, SeedOf(format));
+    setlocale(LC_NUMERIC, "C");
+
     const locale_t comma = newlocale(LC_NUMERIC_MASK, name.c_str(), nullptr);
     ASSERT_NE(comma, nullptr);
     const locale_t previous = uselocale(comma);
     ASSERT_EQ(sprintf_s(text, sizeof(text), "%.1f", 1.5), 3);
     EXPECT_STREQ(text, "1,5");
-    for (const char* format : kFormats) {
-        FloatSweep(format).CheckMany(count, SeedOf(format) + 1);
-    }
+    FloatSweep(format).CheckMany(count, SeedOf(format) + 1);
     uselocale(previous);
     freelocale(comma);
 }
+
+INSTANTIATE_TEST_SUITE_P(Formats, PrintfFloatExactnessLocale, testing::ValuesIn(kFormats),
+                         [](const testing::TestParamInfo<const char*>& info) { return FormatName(info.param); });
 
 }  // namespace

@@ -49,6 +49,14 @@ BuiltLocale BuildLocale()
 
 }  // namespace
 
+// The C library keeps, and never frees, the list of folders it builds from
+// LOCPATH each time it loads a locale under it; LeakSanitizer is told that this
+// is not a leak of the code under test.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:__argz_add_sep\n";
+}
+
 std::string DecimalCommaLocale()
 {
     static const BuiltLocale built = BuildLocale();
