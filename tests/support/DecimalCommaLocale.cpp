@@ -54,7 +54,7 @@ BuiltLocale BuildLocale()
 // is not a leak of the code under test.
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:__argz_add_sep\n";
+    return "leak:argz_add_sep\n";
 }
 
 std::string DecimalCommaLocale()
