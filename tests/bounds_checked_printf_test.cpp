@@ -158,7 +158,8 @@ const EngineCase kEngineCases[] = {
     {"LongDoubleQ", "%.1qf", WITH_ARGS(static_cast<long double>(-0.25)), 4, "-0.2"},
     {"FloatLongLongPrefixReadsDouble", "%llf|%d", WITH_ARGS(2.5, 9), 10, "2.500000|9"},
     {"FloatI64PrefixReadsDouble", "%I64f", WITH_ARGS(2.5), 8, "2.500000"},
-    {"FloatWideWidthUsesHeapScratch", "%600.1f", WITH_ARGS(1.0), 600, std::string(597, ' ') + "1.0"},
+    {"FloatWideWidth", "%600.1f", WITH_ARGS(1.0), 600, std::string(597, ' ') + "1.0"},
+    {"FloatWideWidthOnThePlatformUsesHeapScratch", "%#600.0f", WITH_ARGS(1.0), 600, std::string(598, ' ') + "1."},
     {"FloatHugeLongDouble", "%.0Lf", WITH_ARGS(static_cast<long double>(1e300) * 1e300), 601, ""},
     {"FloatInfinity", "%f|%F", WITH_ARGS(1.0 / 0.0, -1.0 / 0.0), 8, "inf|-INF"},
     {"FloatOverPrecisionLimitSkipped", "[%.214748012f]%d", WITH_ARGS(1.0, 9), 3, "[]9"},
@@ -499,6 +500,17 @@ TEST(BoundsCheckedPrintfAllocation, RefusedScratchSkipsTheConversion)
     }
     EXPECT_EQ(result, 3);
     EXPECT_STREQ(dest, "[]7");
+}
+
+// A double converted by the engine itself is padded in the destination, so a
+// width beyond the frame's area needs no block.
+TEST(BoundsCheckedPrintfAllocation, ExactConversionNeedsNoScratchBlock)
+{
+    FormatDest dest(kRoomyDest);
+    test_support::AllocationCounter counter;
+    EXPECT_EQ(sprintf_s(dest.Data(), dest.Size(), "%600.1f|%.17g", -2.5, 0.1), 620);
+    EXPECT_EQ(counter.Count(), 0u);
+    EXPECT_EQ(dest.Text(), std::string(596, ' ') + "-2.5|0.10000000000000001");
 }
 
 }  // namespace
