@@ -57,7 +57,7 @@ double NextValue(test_support::Lcg& random, unsigned long i)
         std::memcpy(&value, &bits, sizeof(value));
         return value;
     }
-    case 1: {  // up to nine digits times a power of ten, correctly rounded
+    case 1: {  // up to nine digits times a power of ten (both exact), rounded once
         const double digits = static_cast<double>(random.Below(1000000000));
         const int exponent = static_cast<int>(random.Below(41)) - 20;
         const double scale = std::pow(10.0, std::abs(exponent));
