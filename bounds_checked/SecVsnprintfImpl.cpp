@@ -335,7 +335,8 @@ uint64_t ReadUnsigned(uint32_t flags, FormatArguments& args)
 
 int64_t ReadSigned(uint32_t flags, FormatArguments& args)
 {
-    if ((flags & kFlagInt64) != 0) {
+    // Laid out for the 64-bit read, the form of the JPEG utility's %lld.
+    if (__builtin_expect((flags & kFlagInt64) != 0, 1)) {
         return va_arg(args.list, long long);
     }
     if ((flags & kIntegerSizeFlags) == 0) {
@@ -628,7 +629,8 @@ inline __attribute__((always_inline)) Step PutNarrowString(int precision, Format
 Step ConvertText(char conversion, const FormatSpec& spec, FormatArguments& args, char* area, OutputSink& sink)
 {
     const bool isWide = IsWideText(conversion, spec.flags);
-    if (conversion == 's' && spec.width == 0 && !isWide) {
+    // Laid out for the common narrow string without a width.
+    if (__builtin_expect(conversion == 's' && spec.width == 0 && !isWide, 1)) {
         return PutNarrowString(spec.precision, args, sink);
     }
     ConversionText text;
