@@ -47,6 +47,8 @@ inline const PrintfCase kPrintfCases[] = {
                       gTime + 3, gTime + 4, gTime + 5),
     PRINTF_BENCH_CASE("printf_5f", "%.5f", gReal),
     PRINTF_BENCH_CASE("printf_f", "%f", gReal),
+    PRINTF_BENCH_CASE("printf_e", "%e", gReal),
+    PRINTF_BENCH_CASE("printf_17g", "%.17g", gReal),
 };
 
 #undef PRINTF_BENCH_CASE

@@ -2,9 +2,10 @@
 // format through the class and next-state tables, builds each conversion in the
 // per-conversion record, writes into the caller's buffer while counting the room
 // left, and stops at the first overflow or format error. All working state lives
-// in this frame: integer digits are built in a fixed area, floating values are
-// formatted by the platform into that area or into a heap block when they need
-// more room.
+// in this frame: integer digits are built in a fixed area; a double is converted
+// exactly into that area when its text is certainly the platform's, and every
+// other floating value is formatted by the platform into that area or into a
+// heap block when it needs more room.
 #include <array>
 #include <climits>
 #include <cstdarg>
@@ -271,7 +272,7 @@ bool ParseSize(FormatSpec& spec, const char*& cursor)
         spec.flags |= kFlagLongDouble | kFlagInt64;
         return true;
     case 'j':
-        spec.flags |= kFlagInt64;
+        spec.flags |= kFlagIntMax;
         return true;
     case 'z':
     case 'Z':
@@ -306,40 +307,52 @@ bool ParseSize(FormatSpec& spec, const char*& cursor)
 static_assert(sizeof(size_t) == sizeof(long) && sizeof(ptrdiff_t) == sizeof(long), "z and t read a long");
 static_assert(sizeof(intmax_t) == sizeof(long long), "j reads a long long");
 
+// When a directive has several size prefixes, the first that applies in this
+// order decides how the argument is read: ll (with I64, I, L, q), l, hh, h, then
+// z, Z or t, then j.
+constexpr uint32_t kIntegerSizeFlags = kFlagInt64 | kFlagLong | kFlagChar | kFlagShort | kFlagSizeT | kFlagIntMax;
+
 uint64_t ReadUnsigned(uint32_t flags, FormatArguments& args)
 {
     if ((flags & kFlagInt64) != 0) {
         return va_arg(args.list, unsigned long long);
     }
-    if ((flags & (kFlagLong | kFlagSizeT)) != 0) {
+    if ((flags & kIntegerSizeFlags) == 0) {
+        return va_arg(args.list, unsigned);
+    }
+    if ((flags & kFlagLong) != 0) {
         return va_arg(args.list, unsigned long);
     }
-    const unsigned value = va_arg(args.list, unsigned);
-    if ((flags & kFlagChar) != 0) {
-        return static_cast<unsigned char>(value);
+    if ((flags & (kFlagChar | kFlagShort)) != 0) {
+        const unsigned value = va_arg(args.list, unsigned);
+        return (flags & kFlagChar) != 0 ? static_cast<unsigned char>(value) : static_cast<unsigned short>(value);
     }
-    if ((flags & kFlagShort) != 0) {
-        return static_cast<unsigned short>(value);
+    if ((flags & kFlagSizeT) != 0) {
+        return va_arg(args.list, unsigned long);
     }
-    return value;
+    return va_arg(args.list, unsigned long long);  // j
 }
 
 int64_t ReadSigned(uint32_t flags, FormatArguments& args)
 {
-    if ((flags & kFlagInt64) != 0) {
+    // Laid out for the 64-bit read, the form of the JPEG utility's %lld.
+    if (__builtin_expect((flags & kFlagInt64) != 0, 1)) {
         return va_arg(args.list, long long);
     }
-    if ((flags & (kFlagLong | kFlagSizeT)) != 0) {
+    if ((flags & kIntegerSizeFlags) == 0) {
+        return va_arg(args.list, int);
+    }
+    if ((flags & kFlagLong) != 0) {
         return va_arg(args.list, long);
     }
-    const int value = va_arg(args.list, int);
-    if ((flags & kFlagChar) != 0) {
-        return static_cast<signed char>(value);
+    if ((flags & (kFlagChar | kFlagShort)) != 0) {
+        const int value = va_arg(args.list, int);
+        return (flags & kFlagChar) != 0 ? static_cast<signed char>(value) : static_cast<short>(value);
     }
-    if ((flags & kFlagShort) != 0) {
-        return static_cast<short>(value);
+    if ((flags & kFlagSizeT) != 0) {
+        return va_arg(args.list, long);
     }
-    return value;
+    return va_arg(args.list, long long);  // j
 }
 
 Step PutWideText(OutputSink& sink, const wchar_t* text, int length)
@@ -559,6 +572,17 @@ Step FormatFloat(char conversion, const FormatSpec& spec, FormatArguments& args,
     if (precision > (isLongDouble ? kMaxLongDoublePrecision : kMaxDoublePrecision)) {
         return Step::kContinue;
     }
+    if (!isLongDouble) {
+        const ExactFloatText exact = FormatDoubleExact(area, kDigitAreaSize, value, conversion, spec.flags, precision);
+        if (exact.length >= 0) {
+            ConversionText text;
+            text.prefix[0] = exact.sign;
+            text.prefixLength = exact.sign != '\0' ? 1 : 0;
+            text.text = area;
+            text.length = exact.length;
+            return WriteConversion(sink, text, exact.isFinite ? spec.flags : spec.flags & ~kFlagZeroPad, spec.width);
+        }
+    }
     int64_t scratchSize = precision + (isLongDouble ? kLongDoubleScratchExtra : kDoubleScratchExtra);
     if (spec.width > scratchSize) {
         scratchSize = spec.width + kWidthScratchExtra;
@@ -586,12 +610,31 @@ Step FormatFloat(char conversion, const FormatSpec& spec, FormatArguments& args,
     return fits ? Step::kContinue : Step::kOverflow;
 }
 
+// A null narrow string prints as "(null)".
+const char* ReadNarrowString(FormatArguments& args)
+{
+    const char* const text = va_arg(args.list, const char*);
+    return text != nullptr ? text : kNullText;
+}
+
+// A narrow string without a width has no padding: its bytes go straight out.
+inline __attribute__((always_inline)) Step PutNarrowString(int precision, FormatArguments& args, OutputSink& sink)
+{
+    const char* const text = ReadNarrowString(args);
+    return sink.PutText(text, static_cast<size_t>(NarrowLength(text, precision))) ? Step::kContinue
+                                                                                  : Step::kOverflow;
+}
+
 // c, C, s and S: one character or a string, narrow or wide, padded to the width.
 Step ConvertText(char conversion, const FormatSpec& spec, FormatArguments& args, char* area, OutputSink& sink)
 {
+    const bool isWide = IsWideText(conversion, spec.flags);
+    // Laid out for the common narrow string without a width.
+    if (__builtin_expect(conversion == 's' && spec.width == 0 && !isWide, 1)) {
+        return PutNarrowString(spec.precision, args, sink);
+    }
     ConversionText text;
     wchar_t wideChar = L'\0';
-    const bool isWide = IsWideText(conversion, spec.flags);
     text.isWide = isWide;
     if (conversion == 'c' || conversion == 'C') {
         text.length = 1;
@@ -608,8 +651,7 @@ Step ConvertText(char conversion, const FormatSpec& spec, FormatArguments& args,
         text.text = wide;
         text.length = WideLength(wide, spec.precision);
     } else {
-        const char* narrow = va_arg(args.list, const char*);
-        narrow = narrow != nullptr ? narrow : kNullText;
+        const char* const narrow = ReadNarrowString(args);
         text.text = narrow;
         text.length = NarrowLength(narrow, spec.precision);
     }

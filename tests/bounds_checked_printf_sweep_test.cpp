@@ -1,10 +1,13 @@
 // The formatted-output entry points against the platform's snprintf over every
 // combination of flags, widths, precisions and size prefixes the C standard
-// defines for d, i, u, o, x, X, c, s and p, with boundary values and with
-// destination sizes that fit the text, miss its NUL, or cut it in half. Each
-// entry point's result and kept text follow from the platform's full text.
+// defines for d, i, u, o, x, X, c, s, p and the floating conversions, with
+// boundary values and with destination sizes that fit the text, miss its NUL,
+// or cut it in half. Each entry point's result and kept text follow from the
+// platform's full text.
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -217,6 +220,37 @@ TEST(BoundsCheckedPrintfSweepTest, StringConversionsMatchThePlatform)
                 const std::string format = "<%" + flags + width + precision + "s>";
                 for (const char* value : values) {
                     sweep.Check(format, value);
+                }
+            }
+        }
+    }
+}
+
+// The floating conversions over every flag set, with widths and precisions,
+// for zeros of both signs, values that round up at a precision, powers of ten,
+// the extremes of a double and the non-finite values. Texts stay below the
+// sweep's buffer, so the largest magnitudes are formatted only by e and g.
+TEST(BoundsCheckedPrintfSweepTest, FloatConversionsMatchThePlatform)
+{
+    const char* const precisions[] = {"", ".", ".0", ".1", ".3", ".17", ".40"};
+    const double values[] = {0.0,    -0.0,   1.0,        -1.5,    0.5,     2.5,    0.125,   9.9999995,  1e-5,
+                             0.0001, 123456789.0, 1e22, -1e100, DBL_MIN, DBL_TRUE_MIN, 1e-300,
+                             HUGE_VAL, -HUGE_VAL, std::nan(""), -std::nan("")};
+    const double hugeValues[] = {1e300, -DBL_MAX};
+    PrintfSweep sweep;
+    for (const char conversion : std::string("fFeEgG")) {
+        for (const std::string& flags : FlagSets("-+ #0")) {
+            for (const char* width : kWidths) {
+                for (const char* precision : precisions) {
+                    const std::string format = "<%" + flags + width + precision + std::string(1, conversion) + ">";
+                    for (double value : values) {
+                        sweep.Check(format, value);
+                    }
+                    if (conversion != 'f' && conversion != 'F') {
+                        for (double value : hugeValues) {
+                            sweep.Check(format, value);
+                        }
+                    }
                 }
             }
         }

@@ -123,6 +123,14 @@ const EngineCase kEngineCases[] = {
     {"SizeTReadsAPtrdiff", "%td", WITH_ARGS(PTRDIFF_MIN), Length(PTRDIFF_MIN), std::to_string(PTRDIFF_MIN)},
     {"SizeZReadsASize", "%zu|%d", WITH_ARGS(SIZE_MAX, 5), Length(SIZE_MAX) + 2, std::to_string(SIZE_MAX) + "|5"},
     {"SizeJIs64Bit", "%jx", WITH_ARGS(UINT64_MAX), 16, "ffffffffffffffff"},
+    // Of several size prefixes the first that applies in the order ll, l, hh, h,
+    // t / z, j decides; the second field shows that the first read its own width.
+    {"SizeShortWinsOverIntMax", "%hjd", WITH_ARGS(intmax_t{0x100000001}), 1, "1"},
+    {"SizeCharWinsOverSize", "%hhzd", WITH_ARGS(size_t{0x1FF}), 2, "-1"},
+    {"SizeShortBeforeIntMaxReadsAnInt", "%hjd|%d", WITH_ARGS(5, 7), 3, "5|7"},
+    {"SizeZWinsOverIntMax", "%jzu|%d", WITH_ARGS(size_t{5}, 7), 3, "5|7"},
+    {"SizeTWinsOverIntMax", "%jtd|%d", WITH_ARGS(ptrdiff_t{-5}, 7), 4, "-5|7"},
+    {"SizeLongWinsOverChar", "%hhld", WITH_ARGS(LONG_MIN), Length(LONG_MIN), std::to_string(LONG_MIN)},
     {"PrecisionCappedAt512", "%.600d", WITH_ARGS(1), 512, std::string(511, '0') + "1"},
     {"PrecisionCapKeepsSign", "%+.600d", WITH_ARGS(1), 513, "+" + std::string(511, '0') + "1"},
     {"StarWidth", "%*d|", WITH_ARGS(5, 7), 6, "    7|"},
@@ -150,7 +158,8 @@ const EngineCase kEngineCases[] = {
     {"LongDoubleQ", "%.1qf", WITH_ARGS(static_cast<long double>(-0.25)), 4, "-0.2"},
     {"FloatLongLongPrefixReadsDouble", "%llf|%d", WITH_ARGS(2.5, 9), 10, "2.500000|9"},
     {"FloatI64PrefixReadsDouble", "%I64f", WITH_ARGS(2.5), 8, "2.500000"},
-    {"FloatWideWidthUsesHeapScratch", "%600.1f", WITH_ARGS(1.0), 600, std::string(597, ' ') + "1.0"},
+    {"FloatWideWidth", "%600.1f", WITH_ARGS(1.0), 600, std::string(597, ' ') + "1.0"},
+    {"FloatWideWidthOnThePlatformUsesHeapScratch", "%#600.0f", WITH_ARGS(1.0), 600, std::string(598, ' ') + "1."},
     {"FloatHugeLongDouble", "%.0Lf", WITH_ARGS(static_cast<long double>(1e300) * 1e300), 601, ""},
     {"FloatInfinity", "%f|%F", WITH_ARGS(1.0 / 0.0, -1.0 / 0.0), 8, "inf|-INF"},
     {"FloatOverPrecisionLimitSkipped", "[%.214748012f]%d", WITH_ARGS(1.0, 9), 3, "[]9"},
@@ -491,6 +500,17 @@ TEST(BoundsCheckedPrintfAllocation, RefusedScratchSkipsTheConversion)
     }
     EXPECT_EQ(result, 3);
     EXPECT_STREQ(dest, "[]7");
+}
+
+// A double converted by the engine itself is padded in the destination, so a
+// width beyond the frame's area needs no block.
+TEST(BoundsCheckedPrintfAllocation, ExactConversionNeedsNoScratchBlock)
+{
+    FormatDest dest(kRoomyDest);
+    test_support::AllocationCounter counter;
+    EXPECT_EQ(sprintf_s(dest.Data(), dest.Size(), "%600.1f|%.17g", -2.5, 0.1), 620);
+    EXPECT_EQ(counter.Count(), 0u);
+    EXPECT_EQ(dest.Text(), std::string(596, ' ') + "-2.5|0.10000000000000001");
 }
 
 }  // namespace

@@ -17,13 +17,14 @@ enum FormatFlag : uint32_t {
     kFlagSigned = 1u << 5,      // d or i
     kFlagNegative = 1u << 6,    // the signed value was below zero
     kFlagLongDouble = 1u << 7,  // L or q before a floating conversion
-    kFlagInt64 = 1u << 8,       // ll, I64, I, L, q, j
+    kFlagInt64 = 1u << 8,       // ll, I64, I, L, q
     kFlagChar = 1u << 9,        // hh
     kFlagShort = 1u << 10,      // h
     kFlagLong = 1u << 11,       // l
     kFlagWide = 1u << 12,       // w
     kFlagPointer = 1u << 13,    // p
     kFlagSizeT = 1u << 14,      // z, Z, t: as wide as size_t (64 bits on a 64-bit platform)
+    kFlagIntMax = 1u << 15,     // j: 64 bits
 };
 
 constexpr int kPrecisionAbsent = -1;

@@ -1,6 +1,11 @@
-// Formats one floating value with the platform's vsprintf.
+// One floating conversion of the formatted-output engine: the platform's
+// vsprintf, and for a double the exact conversion that gives the same text
+// without it whenever that is certain.
 #ifndef BOUNDS_CHECKED_DETAIL_SECFORMATFLOAT_H
 #define BOUNDS_CHECKED_DETAIL_SECFORMATFLOAT_H
+
+#include <cstddef>
+#include <cstdint>
 
 namespace bounds_checked::detail {
 
@@ -8,6 +13,23 @@ namespace bounds_checked::detail {
 // precision are '*'; the arguments are the width, the precision and the value.
 // buffer must hold the longest text spec can produce. Returns vsprintf's result.
 int SecFormatFloat(char* buffer, const char* spec, ...);
+
+// The text of a double conversion inside its padding: the sign as a prefix,
+// then the body (digits, point, exponent, or inf / nan).
+struct ExactFloatText {
+    int length = -1;   // the body's length; -1 when the platform must format the value
+    char sign = '\0';  // '-', '+', ' ', or '\0' for none
+    bool isFinite = true;
+};
+
+// Formats value for the conversion letter (f F e E g G) with the directive's
+// flags (FormatFlag) and a precision that is no longer absent (g and G at least 1)
+// into body, which holds bodySize bytes. The text is the platform's own: the
+// conversion is made only in round-to-nearest, under a decimal point of ".", and
+// without '#'; otherwise, or when the body does not fit, length is -1. Zero
+// padding does not apply to inf and nan.
+ExactFloatText FormatDoubleExact(char* body, size_t bodySize, double value, char conversion, uint32_t flags,
+                                 int precision);
 
 }  // namespace bounds_checked::detail
 

@@ -11,55 +11,59 @@
 #include <string>
 
 namespace test_support {
-
 namespace {
 
-constexpr const char* kLocaleName = "de_DE.UTF-8";
+constexpr char kLocaleName[] = "de_DE.UTF-8";
 
-// The folder holding the built locale, or an empty string with the reason in
-// *error.
-std::string BuildLocale(std::string* error)
+struct BuiltLocale {
+    std::string name;
+    std::string error;
+};
+
+BuiltLocale BuildLocale()
 {
-    char folder[] = "/tmp/pa-decimal-comma-XXXXXX";
-    if (mkdtemp(folder) == nullptr) {
-        *error = std::string("mkdtemp: ") + std::strerror(errno);
-        return "";
+    const char* const tmp = std::getenv("TMPDIR");
+    std::string folder = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/pa-locale-XXXXXX";
+    if (mkdtemp(folder.data()) == nullptr) {
+        return {"", "cannot create a scratch folder under " + folder + ": " + std::strerror(errno)};
     }
+    const std::string log = folder + "/localedef.log";
     const std::string command =
-        std::string("localedef -i de_DE -f UTF-8 ") + folder + "/" + kLocaleName + " >/dev/null 2>&1";
-    // localedef exits with 1 after warnings while still writing the locale:
-    // whether it works is checked below.
-    (void)std::system(command.c_str());
-    if (setenv("LOCPATH", folder, 1) != 0) {
-        *error = "setenv LOCPATH failed";
-        return "";
+        "localedef -i de_DE -f UTF-8 '" + folder + "/" + kLocaleName + "' >'" + log + "' 2>&1";
+    const int status = std::system(command.c_str());
+    if (setenv("LOCPATH", folder.c_str(), 1) != 0) {
+        return {"", "cannot set LOCPATH"};
     }
-    // setlocale, not newlocale: newlocale leaks its copy of LOCPATH.
-    const std::string previous = setlocale(LC_NUMERIC, nullptr);
-    if (setlocale(LC_NUMERIC, kLocaleName) == nullptr) {
-        *error = "localedef did not build " + std::string(kLocaleName) + " into " + folder;
-        return "";
+    const locale_t locale = newlocale(LC_NUMERIC_MASK, kLocaleName, nullptr);
+    if (locale == nullptr) {
+        return {"", "`" + command + "` (status " + std::to_string(status) + ") made no usable locale; see " + log +
+                        " (is the locales package installed?)"};
     }
-    const bool comma = std::strcmp(nl_langinfo(RADIXCHAR), ",") == 0;
-    setlocale(LC_NUMERIC, previous.c_str());
-    if (!comma) {
-        *error = std::string(kLocaleName) + " has no decimal comma";
-        return "";
+    const std::string radix = nl_langinfo_l(RADIXCHAR, locale);
+    freelocale(locale);
+    if (radix != ",") {
+        return {"", std::string(kLocaleName) + " has the decimal point '" + radix + "'"};
     }
-    return folder;
+    return {kLocaleName, ""};
 }
 
 }  // namespace
 
+// The C library keeps, and never frees, the list of folders it builds from
+// LOCPATH each time it loads a locale under it; LeakSanitizer is told that this
+// is not a leak of the code under test.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:argz_add_sep\n";
+}
+
 std::string DecimalCommaLocale()
 {
-    static std::string error;
-    static const std::string folder = BuildLocale(&error);
-    if (folder.empty()) {
-        ADD_FAILURE() << "no decimal-comma locale: " << error;
-        return "";
+    static const BuiltLocale built = BuildLocale();
+    if (built.name.empty()) {
+        ADD_FAILURE() << "no decimal-comma locale: " << built.error;
     }
-    return kLocaleName;
+    return built.name;
 }
 
 }  // namespace test_support

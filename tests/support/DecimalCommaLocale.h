@@ -1,17 +1,16 @@
-// A locale whose decimal point is ',', for tests of the paths that must follow
-// the locale's decimal point.
-#ifndef TESTS_SUPPORT_DECIMAL_COMMA_LOCALE_H
-#define TESTS_SUPPORT_DECIMAL_COMMA_LOCALE_H
+// A locale whose decimal point is ',', for tests of the paths that must leave a
+// conversion to the platform under such a locale.
+#ifndef TESTS_SUPPORT_DECIMALCOMMALOCALE_H
+#define TESTS_SUPPORT_DECIMALCOMMALOCALE_H
 
 #include <string>
 
 namespace test_support {
 
-// Builds the locale once per process with localedef into a scratch folder,
-// points LOCPATH at that folder and gives the name to pass to setlocale or
-// newlocale (glibc's newlocale leaks its copy of LOCPATH on every call, which
-// LeakSanitizer reports; setlocale does not). Records a test failure and gives
-// an empty name when it cannot.
+// Compiles a German UTF-8 locale with localedef into a scratch folder (once per
+// process), points LOCPATH at it and returns the name to hand to setlocale or
+// newlocale. When the locale cannot be made, the current test fails and the
+// name is empty.
 std::string DecimalCommaLocale();
 
 }  // namespace test_support
