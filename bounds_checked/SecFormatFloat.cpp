@@ -8,12 +8,12 @@
 #include <langinfo.h>
 
 #include <cfenv>
-#include <charconv>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
+#include "bounds_checked/detail/CharConvSupport.h"
 #include "bounds_checked/detail/FormatDirective.h"
 
 namespace bounds_checked::detail {
@@ -34,7 +34,7 @@ bool IsUpperCase(char conversion)
     return conversion == 'E' || conversion == 'F' || conversion == 'G';
 }
 
-std::chars_format FormatOf(char conversion)
+[[maybe_unused]] std::chars_format FormatOf(char conversion)
 {
     switch (conversion) {
     case 'f':
@@ -81,7 +81,8 @@ ExactFloatText FormatDoubleExact(char* body, size_t bodySize, double value, char
                                  int precision)
 {
     ExactFloatText text;
-    if ((flags & kFlagAlternate) != 0 || fegetround() != FE_TONEAREST || !HasDecimalPoint()) {
+    if (!PA_HAVE_FLOAT_TO_CHARS || (flags & kFlagAlternate) != 0 || fegetround() != FE_TONEAREST ||
+        !HasDecimalPoint()) {
         return text;
     }
     // The sign comes from the sign bit, so -0.0 and a negative nan print '-'.
@@ -98,8 +99,13 @@ ExactFloatText FormatDoubleExact(char* body, size_t bodySize, double value, char
         text.isFinite = false;
         return text;
     }
+#if PA_HAVE_FLOAT_TO_CHARS
     const std::to_chars_result result =
         std::to_chars(body, body + bodySize, std::fabs(value), FormatOf(conversion), precision);
+#else
+    static_cast<void>(precision);
+    const std::to_chars_result result{body, std::errc::not_supported};
+#endif
     if (result.ec != std::errc()) {
         return text;
     }

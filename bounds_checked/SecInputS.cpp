@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cfenv>
-#include <charconv>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +12,7 @@
 #include <new>
 
 #include "bounds_checked/bounds_checked.h"
+#include "bounds_checked/detail/CharConvSupport.h"
 #include "bounds_checked/detail/SecExactDecimal.h"
 #include "bounds_checked/detail/SecInputEngine.h"
 #include "bounds_checked/detail/SecScanSet.h"
@@ -1012,7 +1012,11 @@ inline bool ConvertToNearest(const unsigned char* text, size_t length, size_t* c
         return false;
     }
     double converted = 0;
+#if PA_HAVE_FLOAT_FROM_CHARS
     const std::from_chars_result result = std::from_chars(*first == '+' ? first + 1 : first, last, converted);
+#else
+    const std::from_chars_result result{first, std::errc::not_supported};
+#endif
     if (result.ec != std::errc()) {
         return false;
     }
@@ -1045,7 +1049,7 @@ bool TakeDirectDecimal(ScanState& state, const SecScanSpec& spec, double* value)
     const unsigned char* text = cursor.Window(&length);
     size_t consumed = 0;
     const bool converted = SecScanExactDecimal(text, length, &consumed, value) ||
-                           (kDoubleRoundsOnce && std::fegetround() == FE_TONEAREST &&
+                           (PA_HAVE_FLOAT_FROM_CHARS && kDoubleRoundsOnce && std::fegetround() == FE_TONEAREST &&
                             ConvertToNearest(text, length, &consumed, value));
     // The collected text drops the '+' signs of what was consumed; a text
     // about as long as the limit is left to the collecting path to decide.
