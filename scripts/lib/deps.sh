@@ -26,7 +26,7 @@ pa_missing_architectures() {
   for pkg in "$@"; do
     [[ $pkg == *:* ]] || continue
     arch="${pkg##*:}"
-    [[ $known == *" $arch "* || $result == *" $arch"* ]] || result="$result $arch"
+    [[ $known == *" $arch "* || "$result " == *" $arch "* ]] || result="$result $arch"
   done
   echo "$result"
 }
