@@ -24,8 +24,18 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-set(ENV{PKG_CONFIG_LIBDIR} "/usr/lib/${PA_TARGET_TRIPLE}/pkgconfig:/usr/share/pkgconfig")
 
-# -L /: the target's dynamic loader and libraries are the multiarch ones under /.
+# The target's files are the build machine's multiarch folders under /, or a
+# sysroot given with -DCMAKE_SYSROOT=DIR that holds them in the same places.
+if(CMAKE_SYSROOT)
+  set(PA_TARGET_ROOT ${CMAKE_SYSROOT})
+  set(ENV{PKG_CONFIG_SYSROOT_DIR} ${CMAKE_SYSROOT})
+else()
+  set(PA_TARGET_ROOT /)
+endif()
+set(ENV{PKG_CONFIG_LIBDIR}
+  "${CMAKE_SYSROOT}/usr/lib/${PA_TARGET_TRIPLE}/pkgconfig:${CMAKE_SYSROOT}/usr/share/pkgconfig")
+
+# -L: where the emulator finds the target's dynamic loader and libraries.
 find_program(PA_QEMU_AARCH64 qemu-aarch64 REQUIRED)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${PA_QEMU_AARCH64} -L /)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${PA_QEMU_AARCH64} -L ${PA_TARGET_ROOT})
