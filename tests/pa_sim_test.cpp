@@ -45,8 +45,8 @@ protected:
     {
         const fs::path errorFile = m_root / "stderr.txt";
         // Capture times are local times: the tests read them in UTC.
-        const std::string command = "TZ=UTC " + std::string(PA_TEST_EMULATOR PA_SIM_PROGRAM) + " --quiet --out '" +
-                                    out.string() + "' '" + scenario + "' 2>'" + errorFile.string() + "'";
+        const std::string command = "TZ=UTC " + std::string(PA_SIM_PROGRAM) + " --quiet --out '" + out.string() + "' '" +
+                                    scenario + "' 2>'" + errorFile.string() + "'";
         const int status = std::system(command.c_str());
         errors = ReadFile(errorFile);
         fs::remove(errorFile);
@@ -191,7 +191,7 @@ TEST_F(SimRun, FailedRunLeavesAnEarlierOutputAsItWas)
 TEST_F(SimRun, UsageErrorsExitWithStatusTwo)
 {
     std::string errors;
-    const std::string command = std::string(PA_TEST_EMULATOR PA_SIM_PROGRAM) + " --bogus 2>/dev/null";
+    const std::string command = std::string(PA_SIM_PROGRAM) + " --bogus 2>/dev/null";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 2);
