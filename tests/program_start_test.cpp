@@ -1,0 +1,39 @@
+// Tests that start programs: the test program itself again (GoogleTest's
+// re-executing death tests, which give a test a fresh process) and a program of
+// the build machine. In a cross build both pass through the emulator-aware
+// execv of tests/cross/EmulatedExec.cpp, which must start the first through the
+// emulator and the second as it is.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+namespace {
+
+TEST(ProgramStart, ReExecutedTestProgramRuns)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::_Exit(3), testing::ExitedWithCode(3), "");
+}
+
+TEST(ProgramStart, BuildMachineProgramStartsAsItIs)
+{
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        char shell[] = "sh";
+        char option[] = "-c";
+        char script[] = "exit 4";
+        char* const arguments[] = {shell, option, script, nullptr};
+        execv("/bin/sh", arguments);
+        _exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 4);
+}
+
+}  // namespace
