@@ -1,8 +1,7 @@
-// Tests that start programs: the test program itself again (GoogleTest's
-// re-executing death tests, which give a test a fresh process) and a program of
-// the build machine. In a cross build both pass through the emulator-aware
-// execv of tests/cross/EmulatedExec.cpp, which must start the first through the
-// emulator and the second as it is.
+// The emulator-aware execv of a cross build's test programs (EmulatedExec.cpp):
+// the test program itself started again, as GoogleTest's re-executing death
+// tests do to give a test a fresh process, runs through the emulator, and a
+// program of the build machine starts as it is.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -12,13 +11,13 @@
 
 namespace {
 
-TEST(ProgramStart, ReExecutedTestProgramRuns)
+TEST(EmulatedExec, ReExecutedTestProgramRuns)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(std::_Exit(3), testing::ExitedWithCode(3), "");
 }
 
-TEST(ProgramStart, BuildMachineProgramStartsAsItIs)
+TEST(EmulatedExec, BuildMachineProgramStartsAsItIs)
 {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
