@@ -43,7 +43,7 @@ foreach(source ${PA_BOUNDS_CHECKED_TESTS})
   add_executable(${name} ${source})
   target_link_libraries(${name} PRIVATE bounds_checked_test_support bounds_checked gtest_main gmock Threads::Threads)
   pa_warnings(${name})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 300)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 300 LABELS bounds_checked)
 endforeach()
 
 # The formatted-input peer tables sit beside the repository (CI clones shared/

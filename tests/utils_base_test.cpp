@@ -16,8 +16,12 @@ using QxNimb::Platform::Utils::SceneAlgoSEFace;
 using QxNimb::Platform::Utils::UtilsBase;
 using QxNimb::Platform::Utils::UtilsBaseFactory;
 
-// Under the Itanium C++ ABI a pointer to a virtual member function holds
-// 1 + the byte offset of its slot in the virtual table.
+// Under the Itanium C++ ABI a pointer to a member function is two words, a
+// pointer word and a this-adjustment. For a virtual function on x86 the pointer
+// word holds 1 + the byte offset of its slot in the virtual table. The ABI's Arm
+// variant (AArch64, Arm) keeps the pointer word for the plain offset, since
+// function addresses may be odd there, and marks a virtual function by bit 0 of
+// the adjustment word, which holds twice the adjustment.
 template <typename MemberFunction>
 size_t VtableSlot(MemberFunction function)
 {
@@ -27,8 +31,18 @@ size_t VtableSlot(MemberFunction function)
     } representation;
     static_assert(sizeof(function) == sizeof(representation), "Itanium member function pointer");
     std::memcpy(&representation, &function, sizeof(representation));
+#if defined(__aarch64__) || defined(__arm__)
+    EXPECT_EQ(representation.adjust, 1) << "not a virtual member function of the class itself";
+    const uintptr_t offset = representation.ptr;
+#elif defined(__x86_64__) || defined(__i386__)
     EXPECT_EQ(representation.ptr % sizeof(void*), 1u) << "not a virtual member function";
-    return (representation.ptr - 1) / sizeof(void*);
+    EXPECT_EQ(representation.adjust, 0) << "not a member function of the class itself";
+    const uintptr_t offset = representation.ptr - 1;
+#else
+#error "member-function pointer layout of this architecture unknown"
+#endif
+    EXPECT_EQ(offset % sizeof(void*), 0u) << "not a slot boundary";
+    return offset / sizeof(void*);
 }
 
 TEST(UtilsBaseAbi, VirtualOperationsKeepTheHostOrder)

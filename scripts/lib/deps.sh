@@ -16,9 +16,28 @@ PA_PACKAGES_android="blueprint-tools python3"
 PA_PACKAGES_sim="nlohmann-json3-dev libexif-dev libjpeg62-turbo-dev libimage-exiftool-perl"
 # A real browser for the test that loads the simulator's index pages headless.
 PA_PACKAGES_browser="chromium"
+# The aarch64 cross build: clang and lld of the build machine, the target's
+# libraries as :arm64 packages (the foreign architecture is added when one is
+# missing), and qemu-user to run what it builds. Debian's gcc cross compiler is
+# left out on purpose: it and g++-multilib (the 32-bit build's) remove each other.
+PA_PACKAGES_arm64="clang lld qemu-user libc6-dev:arm64 libgcc-12-dev:arm64 libstdc++-12-dev:arm64
+  android-liblog-dev:arm64 android-libcutils-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64
+  libexif-dev:arm64 libjpeg62-turbo-dev:arm64"
+
+# The foreign architectures (arm64 of pkg:arm64) that dpkg does not know yet.
+pa_missing_architectures() {
+  local pkg arch known result=""
+  known=" $(dpkg --print-architecture) $(dpkg --print-foreign-architectures | tr '\n' ' ') "
+  for pkg in "$@"; do
+    [[ $pkg == *:* ]] || continue
+    arch="${pkg##*:}"
+    [[ $known == *" $arch "* || "$result " == *" $arch "* ]] || result="$result $arch"
+  done
+  echo "$result"
+}
 
 pa_ensure_packages() {
-  local wanted="" group var pkg missing=""
+  local wanted="" group var pkg missing="" arch archs
   for group in "$@"; do
     var="PA_PACKAGES_${group}"
     wanted="$wanted ${!var}"
@@ -29,16 +48,27 @@ pa_ensure_packages() {
     fi
   done
   [ -z "$missing" ] && return 0
+  # shellcheck disable=SC2086
+  archs=$(pa_missing_architectures $missing)
   if [ "$(id -u)" -eq 0 ]; then
     echo "Installing:$missing"
     export DEBIAN_FRONTEND=noninteractive
+    for arch in $archs; do
+      dpkg --add-architecture "$arch"
+    done
     # Wait for another apt run (a parallel build's set-up) instead of failing on its lock.
     apt-get -o DPkg::Lock::Timeout=600 update -qq
+    # --no-remove: an install that would take another mode's package away (the gcc
+    # cross compiler and g++-multilib exclude each other) stops instead.
     # shellcheck disable=SC2086
-    apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends $missing
+    apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends --no-remove $missing
   else
     echo "Missing Debian packages:$missing" >&2
     echo "Install them with:" >&2
+    for arch in $archs; do
+      echo "  sudo dpkg --add-architecture $arch" >&2
+    done
+    [ -z "$archs" ] || echo "  sudo apt-get update" >&2
     echo "  sudo apt-get install -y$missing" >&2
     exit 1
   fi
