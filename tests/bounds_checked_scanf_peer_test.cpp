@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -346,6 +347,23 @@ std::string Normalized(const std::string& match, const TableType& type)
     return match;
 }
 
+// The long double tables hold values of the x87 80-bit format. Where long
+// double is another format (the 128-bit one of aarch64), the platform's own scan
+// of the row is that target's answer for the value; result and count still come
+// from the table.
+constexpr bool kLongDoubleIsX87 = LDBL_MANT_DIG == 64;
+
+std::string PlatformLongDouble(const PeerRow& row)
+{
+    long double value = 0;
+    if (std::sscanf(row.input.c_str(), row.format.c_str(), &value) != 1) {
+        return "the platform assigns nothing";
+    }
+    char text[64];
+    std::snprintf(text, sizeof text, "%La", value);
+    return text;
+}
+
 TEST(ScanfPeerTables, EveryRowGivesItsAnswer)
 {
     const std::string dir = PA_PEER_CASES_DIR "/glibc-scanf-format";
@@ -369,6 +387,8 @@ TEST(ScanfPeerTables, EveryRowGivesItsAnswer)
         EXPECT_EQ(outcome->count, expected.count);
         if (expected.match.empty()) {
             EXPECT_EQ(outcome->dest[0], kGuard) << "a destination was written";
+        } else if (type->kind == Kind::kLongDouble && !kLongDoubleIsX87 && row.mark.empty()) {
+            EXPECT_EQ(StoredText(*outcome, *type, row.format), PlatformLongDouble(row));
         } else {
             EXPECT_EQ(StoredText(*outcome, *type, row.format), Normalized(expected.match, *type));
         }
