@@ -9,8 +9,9 @@ std::unique_ptr<IspRequestData> MakeIspRequestData()
 
 QxNimb::Platform::Utils::GetPipelineDataListFunc MakeStageRecordReader(SfeStageRecord* pStage)
 {
-    return [pStage](uint32_t*, void** ppData, uint64_t*, uint32_t, uint32_t, int32_t, int32_t, uint32_t) {
+    return [pStage](uint32_t*, void** ppData, uint64_t* pSizes, uint32_t, uint32_t, int32_t, int32_t, uint32_t) {
         ppData[0] = pStage;
+        pSizes[0] = pStage != nullptr ? sizeof *pStage : 0;
         return 0;
     };
 }

@@ -95,7 +95,8 @@ struct SfeStageRecord {
 static_assert(offsetof(SfeStageRecord, cap) == 64, "host layout");
 static_assert(offsetof(SfeStageRecord, frameType) == 508, "host layout");
 
-// A getPipelineDataList that answers every read with `pStage` in the first slot.
+// A getPipelineDataList that answers every read with `pStage` in the first slot
+// and the record's size in bytes in its word (0 when `pStage` is null: absent).
 QxNimb::Platform::Utils::GetPipelineDataListFunc MakeStageRecordReader(SfeStageRecord* pStage);
 
 // Zero-filled records on the heap (the large ones do not fit a test's stack).

@@ -72,17 +72,8 @@ void RunIfeSession(QxNimb::Platform::Utils::CommonUtils& registry)
     host_standin::SfeStageRecord stage{};
     stage.cap = 0x40;
     stage.frameType = 2;
-    SFEOverrideParams sfe{host_standin::MakeGetDataList(),
-                          [&stage](uint32_t*, void** ppData, uint64_t*, uint32_t, uint32_t, int32_t, int32_t,
-                                   uint32_t) {
-                              ppData[0] = &stage;
-                              return 0;
-                          },
-                          ispData.get(),
-                          0,
-                          2,
-                          0,
-                          0x00C0FFEE};
+    SFEOverrideParams sfe{host_standin::MakeGetDataList(), host_standin::MakeStageRecordReader(&stage), ispData.get(),
+                          0, 2, 0, 0x00C0FFEE};
     registry.Execute(&sfe, UTILS_TYPE_HWL_IFE, HWLIFEUtils::CMD_OVERRIDE_SFE_DATA, kCamera);
     std::printf("  SFE override: frame type %u -> previewMUXSelect %u, snapshotMUXSelect %u\n", stage.frameType,
                 ispData->previewMUXSelect, ispData->snapshotMUXSelect);

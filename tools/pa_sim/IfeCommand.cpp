@@ -95,11 +95,7 @@ std::unique_ptr<SimCommand> ParseIfeSfeOverrideCommand(const ScenarioNode& comma
         host_standin::SfeStageRecord stageRecord = stage;
         // The host's pipeline reader answers the stage record (absent without one).
         SFEOverrideParams params{host_standin::MakeGetDataList(),
-                                 [&stageRecord, hasStage](uint32_t*, void** ppData, uint64_t*, uint32_t, uint32_t,
-                                                          int32_t, int32_t, uint32_t) {
-                                     ppData[0] = hasStage ? &stageRecord : nullptr;
-                                     return 0;
-                                 },
+                                 host_standin::MakeStageRecordReader(hasStage ? &stageRecord : nullptr),
                                  ispData.get(), 0, muxCount, 0, stageTag};
         context.registry.Execute(&params, UTILS_TYPE_HWL_IFE, HWLIFEUtils::CMD_OVERRIDE_SFE_DATA, context.key);
         NoteChange(record, "previewMUXSelect", 0u, ispData->previewMUXSelect);
