@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,17 +18,12 @@
 #include <libexif/exif-utils.h>
 #include <nlohmann/json.hpp>
 
+#include "tests/support/FileText.h"
+
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using test_support::FileText;
 
 // A fresh folder per test (CTest runs tests in parallel).
 class SimRun : public ::testing::Test {
@@ -51,7 +45,7 @@ protected:
         const std::string command = "TZ=UTC " + std::string(PA_SIM_PROGRAM) + " --quiet " + flags + " --out '" +
                                     out.string() + "' '" + scenario + "' 2>'" + errorFile.string() + "'";
         const int status = std::system(command.c_str());
-        errors = ReadFile(errorFile);
+        errors = FileText(errorFile);
         fs::remove(errorFile);
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -62,7 +56,7 @@ protected:
         std::string errors;
         const fs::path out = m_root / name;
         EXPECT_EQ(Run(std::string(PA_SIM_EXAMPLES) + "/" + name + ".json", out, errors), 0) << errors;
-        return nlohmann::json::parse(ReadFile(out / "report.json"));
+        return nlohmann::json::parse(FileText(out / "report.json"));
     }
 
     fs::path WriteScenario(const std::string& text)
@@ -261,7 +255,7 @@ TEST_F(SimRun, FailedRunLeavesAnEarlierOutputAsItWas)
     std::ofstream(out / "report.txt") << "earlier run";
     std::string errors;
     EXPECT_EQ(Run(WriteScenario("{\"cameras\": 1}").string(), out, errors), 2);
-    EXPECT_EQ(ReadFile(out / "report.txt"), "earlier run");
+    EXPECT_EQ(FileText(out / "report.txt"), "earlier run");
     EXPECT_EQ(std::distance(fs::directory_iterator(m_root), fs::directory_iterator()), 2);  // scenario, earlier
 }
 
@@ -283,7 +277,7 @@ std::vector<std::pair<std::string, std::string>> Tree(const fs::path& folder)
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
         const std::string name = entry.path().lexically_relative(folder).string();
         files.emplace_back(name, entry.is_symlink() ? "-> " + fs::read_symlink(entry.path()).string()
-                                 : entry.is_regular_file() ? ReadFile(entry.path())
+                                 : entry.is_regular_file() ? FileText(entry.path())
                                                            : std::string("folder"));
     }
     std::sort(files.begin(), files.end());
@@ -336,7 +330,7 @@ TEST_F(SimRun, OutputReplacesOnlyWhatPaSimWrote)
             EXPECT_EQ(errors.rfind("pa-sim: " + out.string() + " ", 0), 0u) << errors;
             EXPECT_EQ(Tree(area), before);
         }
-        EXPECT_EQ(ReadFile(area / "user" / "notes.txt"), "the user's notes");
+        EXPECT_EQ(FileText(area / "user" / "notes.txt"), "the user's notes");
         fs::remove_all(area);
     }
 }
@@ -352,7 +346,7 @@ TEST_F(SimRun, TagOfCountZeroIsWrittenEmpty)
               "commands": [{"kind": "jpeg_capture"}]}]})");
     std::string errors;
     ASSERT_EQ(Run(scenario.string(), m_root / "out", errors), 0) << errors;
-    const nlohmann::json report = nlohmann::json::parse(ReadFile(m_root / "out" / "report.json"));
+    const nlohmann::json report = nlohmann::json::parse(FileText(m_root / "out" / "report.json"));
     const nlohmann::json& exif = report["requests"][0]["commands"][0]["exif"];
     const auto makerNote = std::find_if(exif.begin(), exif.end(), [](const nlohmann::json& write) {
         return write["name"] == "MakerNote" && write["count"] == 0;
@@ -370,7 +364,7 @@ TEST_F(SimRun, StableRunsOfEachBundledScenarioWriteIdenticalFolders)
         ASSERT_EQ(Run(example.path().string(), m_root / "first" / name, errors, "--stable"), 0) << errors;
         ASSERT_EQ(Run(example.path().string(), m_root / "second" / name, errors, "--stable"), 0) << errors;
         EXPECT_EQ(Tree(m_root / "first" / name), Tree(m_root / "second" / name));
-        const std::string report = ReadFile(m_root / "first" / name / "report.txt");
+        const std::string report = FileText(m_root / "first" / name / "report.txt");
         EXPECT_EQ(report.find(" " + std::to_string(getpid())), std::string::npos);
     }
 }
@@ -408,7 +402,7 @@ TEST_F(SimRun, ImageBufferScenarioReportsEachSizeAndItsCorrection)
         EXPECT_EQ(command["corrections"].size(), rows[i].corrected ? 1u : 0u);
     }
     EXPECT_EQ(report["requests"][4]["host"]["cameraFlag"], true);
-    EXPECT_NE(ReadFile(m_root / "image-buffer" / "report.txt").find("corrected size: 1000 -> 800"), std::string::npos);
+    EXPECT_NE(FileText(m_root / "image-buffer" / "report.txt").find("corrected size: 1000 -> 800"), std::string::npos);
     // Only the finished folder remains: the temporary one was moved into place.
     EXPECT_EQ(std::distance(fs::directory_iterator(m_root), fs::directory_iterator()), 1);
 }
@@ -531,7 +525,7 @@ TEST_F(SimRun, FaceTrackDampsTheStableFaceAndStartsOverAtTheZoomChange)
     };
     for (const Picture& picture : {Picture{"faces-track-1-14.svg", 14}, Picture{"faces-track-15-20.svg", 6}}) {
         SCOPED_TRACE(picture.file);
-        const std::string svg = ReadFile(m_root / "face-track" / picture.file);
+        const std::string svg = FileText(m_root / "face-track" / picture.file);
         size_t input = 0;
         size_t smoothed = 0;
         for (size_t at = svg.find("<rect"); at != std::string::npos; at = svg.find("<rect", at + 1)) {
@@ -677,7 +671,7 @@ TEST_F(SimRun, CaptureJpegsCarryTheCorrectedValuesAndTheWrittenTags)
             const std::string validate = "exiftool -q -validate -warning -error '" + jpeg.string() + "' >'" +
                                          verdict.string() + "' 2>&1";
             EXPECT_EQ(std::system(validate.c_str()), 0);
-            EXPECT_EQ(ReadFile(verdict), "Validate                        : OK\n");
+            EXPECT_EQ(FileText(verdict), "Validate                        : OK\n");
             fs::remove(verdict);
         }
     }
@@ -743,7 +737,7 @@ TEST_F(SimRun, ReportShowsWhatTheLibraryUsedAndWhatItsGatesSkipped)
                        "clamp": [0, 0, 500, 500]}]}]})");
     std::string errors;
     ASSERT_EQ(Run(scenario.string(), m_root / "out", errors), 0) << errors;
-    const nlohmann::json report = nlohmann::json::parse(ReadFile(m_root / "out" / "report.json"));
+    const nlohmann::json report = nlohmann::json::parse(FileText(m_root / "out" / "report.json"));
     const nlohmann::json& jpeg = report["requests"][0]["commands"][0];
     const nlohmann::json& face = report["requests"][1]["commands"][0];
     const auto skipped = [](const nlohmann::json& command, const std::string& start) {
