@@ -7,10 +7,11 @@
  * 1..SEC_MAX_DEST_LEN.
  *
  * This library also exports its own definitions of wctomb and mbtowc (declared by
- * <stdlib.h>); each forwards to the platform's restartable conversion. wctomb
- * passes a null state, so all threads share the platform's internal conversion
- * state; mbtowc passes a fresh state on every call, so an incomplete character
- * (result -2) leaves nothing pending for later calls.
+ * <stdlib.h>); each forwards to the platform's restartable conversion and answers
+ * as the C library's does: -1 for an invalid or incomplete character, 0 for a null
+ * text (no shift state). wctomb passes a null state, so all threads share the
+ * platform's internal conversion state; mbtowc passes a fresh state on every call,
+ * so an incomplete character leaves nothing pending for later calls.
  */
 #ifndef BOUNDS_CHECKED_BOUNDS_CHECKED_H
 #define BOUNDS_CHECKED_BOUNDS_CHECKED_H

@@ -1,5 +1,6 @@
 // The library's own wctomb and mbtowc: exported from the product library and
-// giving the platform's restartable conversion's results.
+// answering as the C library's functions do, which they replace for the whole
+// process when the library is linked.
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -82,9 +83,10 @@ constexpr FromMultibyteCase kFromMultibyteCases[] = {
     {"TwoBytes", "\xc3\xa9", 2, 2, L'\u00e9'},
     {"FourBytesWithMoreAfter", "\xf0\x9f\x98\x80z", 5, 4, static_cast<wchar_t>(0x1F600)},
     {"InvalidLeadByte", "\xff", 1, -1, L'\0'},
-    // The platform's own mbtowc reports an incomplete character as -1; this
-    // library's passes on the restartable conversion's -2.
-    {"Incomplete", "\xe2\x82", 2, -2, L'\0'},
+    // The restartable conversion's -2 for a cut-off character is the C
+    // function's -1.
+    {"Incomplete", "\xe2\x82", 2, -1, L'\0'},
+    {"IncompleteByCount", "\xe2\x82\xac", 2, -1, L'\0'},
 };
 
 TEST_F(WideConversionTest, MbtowcReadsOneCharacter)
@@ -104,15 +106,22 @@ TEST_F(WideConversionTest, MbtowcReadsOneCharacter)
 TEST_F(WideConversionTest, IncompleteCharacterLeavesNothingPending)
 {
     wchar_t wc = L'?';
-    ASSERT_EQ(mbtowc(&wc, "\xe2\x82", 2), -2);
+    ASSERT_EQ(mbtowc(&wc, "\xe2\x82", 2), -1);
     EXPECT_EQ(mbtowc(&wc, "A", 1), 1);
     EXPECT_EQ(wc, L'A');
     EXPECT_EQ(mbtowc(nullptr, nullptr, 0), 0);
 }
 
-TEST_F(WideConversionTest, NullTextResetsAndReportsAStatelessEncoding)
+// A null text asks whether the encoding has shift states: UTF-8 has none.
+TEST_F(WideConversionTest, NullTextReportsAStatelessEncoding)
 {
     EXPECT_EQ(mbtowc(nullptr, nullptr, 0), 0);
+    wchar_t wc = L'?';
+    EXPECT_EQ(mbtowc(&wc, nullptr, 4), 0);
+    EXPECT_EQ(wctomb(nullptr, L'\0'), 0);
+    EXPECT_EQ(wctomb(nullptr, L'A'), 0);
+    char out[16] = {};
+    EXPECT_EQ(wctomb(out, L'\u00e9'), 2);
 }
 
 }  // namespace

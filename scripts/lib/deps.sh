@@ -8,6 +8,9 @@ PA_PACKAGES_sanitizers="libclang-rt-14-dev"
 PA_PACKAGES_bench="valgrind"
 PA_PACKAGES_fuzz="clang libclang-rt-14-dev"
 PA_PACKAGES_m32="g++-multilib"
+# The libc++ build (Android's C++ runtime): libc++ and libc++abi for clang, and the
+# GoogleTest sources, built against libc++ since the packaged libraries use libstdc++.
+PA_PACKAGES_libcxx="clang libc++-dev libc++abi-dev googletest"
 PA_PACKAGES_abi="abigail-tools"
 # The Android.bp check: bpfmt, and the script that compares the file with the CMake build.
 PA_PACKAGES_android="blueprint-tools python3"
