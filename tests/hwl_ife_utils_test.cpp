@@ -102,6 +102,34 @@ TEST(HWLIFEParamsLayout, FieldsFollowTheirCallablesInHostOrder)
     }
 }
 
+// The callable's alignment (16 under libc++, 8 under libstdc++) rounds each
+// record's size up: a record whose fields end off that boundary has tail padding.
+TEST(HWLIFEParamsLayout, SizesRoundUpToTheCallablesAlignment)
+{
+    constexpr size_t kPtr = sizeof(void*);
+    constexpr size_t kCallable = sizeof(GetDataListFunc);
+    constexpr size_t kAlign = alignof(GetDataListFunc);
+    const auto roundUp = [](size_t bytes) { return (bytes + kAlign - 1) / kAlign * kAlign; };
+    struct Row {
+        const char* name;
+        size_t actual;
+        size_t alignment;
+        size_t expected;
+    };
+    const Row rows[] = {
+        {"SensorModeParams", sizeof(SensorModeParams), alignof(SensorModeParams), roundUp(kCallable + 6 * kPtr)},
+        {"CamnocBWParams", sizeof(CamnocBWParams), alignof(CamnocBWParams), roundUp(kCallable + 15 * kPtr)},
+        {"SFEOverrideParams", sizeof(SFEOverrideParams), alignof(SFEOverrideParams),
+         roundUp(2 * kCallable + kPtr + 16)},
+        {"AWBGainParams", sizeof(AWBGainParams), alignof(AWBGainParams), roundUp(kCallable + 3 * kPtr)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(row.actual, row.expected);
+        EXPECT_EQ(row.alignment, kAlign);
+    }
+}
+
 // ---- dispatch ---------------------------------------------------------------
 
 TEST(HWLIFEUtilsExecute, NullRecordLogsBeforeLookingAtTheCommand)

@@ -3,6 +3,8 @@
 // that made it.
 #include "tests/loading/DecoyRoutines.h"
 
+#include <dlfcn.h>
+
 #include <atomic>
 #include <cstdarg>
 #include <cstddef>
@@ -13,11 +15,23 @@ namespace {
 
 std::atomic<int> gCalls{0};
 std::atomic<const char*> gFirstCalled{""};
+std::atomic<const char*> gFirstCaller{""};
 
-int Count(const char* name)
+// The file of the object holding a code address (the loader's name for it).
+const char* ObjectOf(const void* address)
+{
+    Dl_info info{};
+    return dladdr(address, &info) != 0 && info.dli_fname != nullptr ? info.dli_fname : "an unknown object";
+}
+
+// returnAddress is the decoy definition's own return address: it lies in the
+// object whose code made the call.
+int Count(const char* name, const void* returnAddress)
 {
     const char* none = "";
-    gFirstCalled.compare_exchange_strong(none, name);
+    if (gFirstCalled.compare_exchange_strong(none, name)) {
+        gFirstCaller.store(ObjectOf(returnAddress));
+    }
     gCalls.fetch_add(1);
     return -1;
 }
@@ -34,23 +48,35 @@ DECOY_API const char* DecoyFirstCalled()
     return gFirstCalled.load();
 }
 
-DECOY_API int memset_s(void*, size_t, int, size_t) { return Count("memset_s"); }
-DECOY_API int memset_sOptAsm(void*, size_t, int, size_t) { return Count("memset_sOptAsm"); }
-DECOY_API int memset_sOptTc(void*, size_t, int, size_t) { return Count("memset_sOptTc"); }
-DECOY_API int memcpy_s(void*, size_t, const void*, size_t) { return Count("memcpy_s"); }
-DECOY_API int memcpy_sOptAsm(void*, size_t, const void*, size_t) { return Count("memcpy_sOptAsm"); }
-DECOY_API int memcpy_sOptTc(void*, size_t, const void*, size_t) { return Count("memcpy_sOptTc"); }
-DECOY_API int strcat_s(char*, size_t, const char*) { return Count("strcat_s"); }
-DECOY_API int sprintf_s(char*, size_t, const char*, ...) { return Count("sprintf_s"); }
-DECOY_API int vsprintf_s(char*, size_t, const char*, va_list) { return Count("vsprintf_s"); }
-DECOY_API int snprintf_s(char*, size_t, size_t, const char*, ...) { return Count("snprintf_s"); }
-DECOY_API int vsnprintf_s(char*, size_t, size_t, const char*, va_list) { return Count("vsnprintf_s"); }
-DECOY_API int snprintf_truncated_s(char*, size_t, const char*, ...) { return Count("snprintf_truncated_s"); }
-DECOY_API int vsnprintf_truncated_s(char*, size_t, const char*, va_list) { return Count("vsnprintf_truncated_s"); }
-DECOY_API int SecVsnprintfImpl(char*, size_t, const char*, va_list) { return Count("SecVsnprintfImpl"); }
-DECOY_API int sscanf_s(const char*, const char*, ...) { return Count("sscanf_s"); }
-DECOY_API int vsscanf_s(const char*, const char*, va_list) { return Count("vsscanf_s"); }
-DECOY_API int SecInputS(void*, const char*, va_list) { return Count("SecInputS"); }
-DECOY_API void SecClearDestBuf(const char*, const char*, va_list) { Count("SecClearDestBuf"); }
-DECOY_API int mbtowc(wchar_t*, const char*, size_t) noexcept { return Count("mbtowc"); }
-DECOY_API int wctomb(char*, wchar_t) noexcept { return Count("wctomb"); }
+DECOY_API const char* DecoyFirstCaller()
+{
+    return gFirstCaller.load();
+}
+
+DECOY_API void DecoyReset()
+{
+    gFirstCalled.store("");
+    gFirstCaller.store("");
+    gCalls.store(0);
+}
+
+DECOY_API int memset_s(void*, size_t, int, size_t) { return Count("memset_s", __builtin_return_address(0)); }
+DECOY_API int memset_sOptAsm(void*, size_t, int, size_t) { return Count("memset_sOptAsm", __builtin_return_address(0)); }
+DECOY_API int memset_sOptTc(void*, size_t, int, size_t) { return Count("memset_sOptTc", __builtin_return_address(0)); }
+DECOY_API int memcpy_s(void*, size_t, const void*, size_t) { return Count("memcpy_s", __builtin_return_address(0)); }
+DECOY_API int memcpy_sOptAsm(void*, size_t, const void*, size_t) { return Count("memcpy_sOptAsm", __builtin_return_address(0)); }
+DECOY_API int memcpy_sOptTc(void*, size_t, const void*, size_t) { return Count("memcpy_sOptTc", __builtin_return_address(0)); }
+DECOY_API int strcat_s(char*, size_t, const char*) { return Count("strcat_s", __builtin_return_address(0)); }
+DECOY_API int sprintf_s(char*, size_t, const char*, ...) { return Count("sprintf_s", __builtin_return_address(0)); }
+DECOY_API int vsprintf_s(char*, size_t, const char*, va_list) { return Count("vsprintf_s", __builtin_return_address(0)); }
+DECOY_API int snprintf_s(char*, size_t, size_t, const char*, ...) { return Count("snprintf_s", __builtin_return_address(0)); }
+DECOY_API int vsnprintf_s(char*, size_t, size_t, const char*, va_list) { return Count("vsnprintf_s", __builtin_return_address(0)); }
+DECOY_API int snprintf_truncated_s(char*, size_t, const char*, ...) { return Count("snprintf_truncated_s", __builtin_return_address(0)); }
+DECOY_API int vsnprintf_truncated_s(char*, size_t, const char*, va_list) { return Count("vsnprintf_truncated_s", __builtin_return_address(0)); }
+DECOY_API int SecVsnprintfImpl(char*, size_t, const char*, va_list) { return Count("SecVsnprintfImpl", __builtin_return_address(0)); }
+DECOY_API int sscanf_s(const char*, const char*, ...) { return Count("sscanf_s", __builtin_return_address(0)); }
+DECOY_API int vsscanf_s(const char*, const char*, va_list) { return Count("vsscanf_s", __builtin_return_address(0)); }
+DECOY_API int SecInputS(void*, const char*, va_list) { return Count("SecInputS", __builtin_return_address(0)); }
+DECOY_API void SecClearDestBuf(const char*, const char*, va_list) { Count("SecClearDestBuf", __builtin_return_address(0)); }
+DECOY_API int mbtowc(wchar_t*, const char*, size_t) noexcept { return Count("mbtowc", __builtin_return_address(0)); }
+DECOY_API int wctomb(char*, wchar_t) noexcept { return Count("wctomb", __builtin_return_address(0)); }

@@ -10,6 +10,10 @@ extern "C" {
 int DecoyCallCount();
 // The name of the first decoy definition called, or an empty text.
 const char* DecoyFirstCalled();
+// The file of the object whose code made that first call, or an empty text.
+const char* DecoyFirstCaller();
+// Forgets the calls made so far.
+void DecoyReset();
 }
 
 #endif

@@ -44,26 +44,39 @@ void* Open(const char* path, int mode)
 }
 
 // Runs the row's work after the decoy and exits 0 when the work gave its result
-// and no decoy definition was called.
+// and no decoy definition was called while the work was loaded and run. Calls
+// made before are forgotten: a linked decoy stands before the C library's mbtowc for the whole
+// process, and the C++ runtime's own start-up may call it before main (libc++
+// asks the wide streams' conversion for its encoding with mbtowc(0, 0, n)).
 [[noreturn]] void WorkAndExit(const WorkRow& row)
 {
 #ifdef PA_DECOY_LINKED
     int (*callCount)() = &DecoyCallCount;
     const char* (*firstCalled)() = &DecoyFirstCalled;
+    const char* (*firstCaller)() = &DecoyFirstCaller;
+    void (*reset)() = &DecoyReset;
 #else
     void* decoy = Open(PA_DECOY_PATH, RTLD_NOW | RTLD_GLOBAL);
     const auto callCount = reinterpret_cast<int (*)()>(dlsym(decoy, "DecoyCallCount"));
     const auto firstCalled = reinterpret_cast<const char* (*)()>(dlsym(decoy, "DecoyFirstCalled"));
+    const auto firstCaller = reinterpret_cast<const char* (*)()>(dlsym(decoy, "DecoyFirstCaller"));
+    const auto reset = reinterpret_cast<void (*)()>(dlsym(decoy, "DecoyReset"));
 #endif
+    if (reset == nullptr) {
+        std::fprintf(stderr, "decoy reset not found\n");
+        std::exit(2);
+    }
+    reset();
     void* work = Open(PA_LIBRARY_WORK_PATH, RTLD_NOW);
     const auto run = reinterpret_cast<bool (*)()>(dlsym(work, row.entry));
-    if (run == nullptr || callCount == nullptr || firstCalled == nullptr) {
+    if (run == nullptr || callCount == nullptr || firstCalled == nullptr || firstCaller == nullptr) {
         std::fprintf(stderr, "work or decoy entries not found\n");
         std::exit(2);
     }
     const bool done = run();
     if (callCount() != 0) {
-        std::fprintf(stderr, "%d calls reached the decoy, the first of %s\n", callCount(), firstCalled());
+        std::fprintf(stderr, "%d calls reached the decoy, the first of %s, called from %s\n", callCount(),
+                     firstCalled(), firstCaller());
     }
     std::exit(done && callCount() == 0 ? 0 : 1);
 }

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "platform_adapter/utils/host/HostCallables.h"
+#include "platform_adapter/utils/host/NaturalLayout.h"
 
 namespace QxNimb::Platform::Utils {
 
@@ -23,7 +24,7 @@ static_assert(sizeof(FilterPatternParams) == 2 * sizeof(void*), "host layout");
 // Host query of the sensor modes; 0 means success.
 using GetSensorModesFunc = std::function<int(void** modeList, uint32_t* modeIndex)>;
 
-// Command 1. Field order with the callable is pinned in tests/hwl_ife_utils_test.cpp.
+// Command 1. The offsets after the callable are also pinned in tests/hwl_ife_utils_test.cpp.
 struct SensorModeParams {
     GetSensorModesFunc getSensorModes;
     uint32_t* pResult;           // status, written
@@ -33,7 +34,19 @@ struct SensorModeParams {
     uint32_t* pModeCheck1;       // must be nonzero once a mode is selected
     uint32_t* pModeCheck2;       // must be nonzero once a mode is selected
 };
-static_assert(sizeof(SensorModeParams) == sizeof(GetSensorModesFunc) + 6 * sizeof(void*), "host layout");
+using SensorModeLayout = NaturalLayout<GetSensorModesFunc, uint32_t*, void*, void**, uint32_t*, uint32_t*, uint32_t*>;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+static_assert(offsetof(SensorModeParams, getSensorModes) == SensorModeLayout::Offset(0), "host layout");
+static_assert(offsetof(SensorModeParams, pResult) == SensorModeLayout::Offset(1), "host layout");
+static_assert(offsetof(SensorModeParams, pSensorMode) == SensorModeLayout::Offset(2), "host layout");
+static_assert(offsetof(SensorModeParams, ppSensorModeList) == SensorModeLayout::Offset(3), "host layout");
+static_assert(offsetof(SensorModeParams, pSensorModeIndex) == SensorModeLayout::Offset(4), "host layout");
+static_assert(offsetof(SensorModeParams, pModeCheck1) == SensorModeLayout::Offset(5), "host layout");
+static_assert(offsetof(SensorModeParams, pModeCheck2) == SensorModeLayout::Offset(6), "host layout");
+#pragma GCC diagnostic pop
+static_assert(sizeof(SensorModeParams) == SensorModeLayout::Size(), "host layout");
+static_assert(alignof(SensorModeParams) == SensorModeLayout::Alignment(), "host layout");
 
 // Host calculation of a CAMNOC read bandwidth.
 using CalcCamnocBWFunc = std::function<double(uint32_t, uint32_t, float, float, float, float, float)>;
@@ -57,7 +70,28 @@ struct CamnocBWParams {
     uint64_t* pFirstBWBytesScaled;  // results x 1.25 as whole bytes, written
     uint64_t* pSecondBWBytesScaled;
 };
-static_assert(sizeof(CamnocBWParams) == sizeof(CalcCamnocBWFunc) + 15 * sizeof(void*), "host layout");
+using CamnocBWLayout = NaturalLayout<CalcCamnocBWFunc, uint32_t*, uint32_t*, float*, float*, void*, float*, float*, float*, float*, double*, double*, uint64_t*, uint64_t*, uint64_t*, uint64_t*>;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+static_assert(offsetof(CamnocBWParams, calcCamnocBW) == CamnocBWLayout::Offset(0), "host layout");
+static_assert(offsetof(CamnocBWParams, pCalcArg1) == CamnocBWLayout::Offset(1), "host layout");
+static_assert(offsetof(CamnocBWParams, pCalcArg2) == CamnocBWLayout::Offset(2), "host layout");
+static_assert(offsetof(CamnocBWParams, pCalcArg3) == CamnocBWLayout::Offset(3), "host layout");
+static_assert(offsetof(CamnocBWParams, pCalcArg4) == CamnocBWLayout::Offset(4), "host layout");
+static_assert(offsetof(CamnocBWParams, pReserved) == CamnocBWLayout::Offset(5), "host layout");
+static_assert(offsetof(CamnocBWParams, pFirstArg6) == CamnocBWLayout::Offset(6), "host layout");
+static_assert(offsetof(CamnocBWParams, pFirstArg7) == CamnocBWLayout::Offset(7), "host layout");
+static_assert(offsetof(CamnocBWParams, pSecondArg6) == CamnocBWLayout::Offset(8), "host layout");
+static_assert(offsetof(CamnocBWParams, pSecondArg7) == CamnocBWLayout::Offset(9), "host layout");
+static_assert(offsetof(CamnocBWParams, pFirstBW) == CamnocBWLayout::Offset(10), "host layout");
+static_assert(offsetof(CamnocBWParams, pSecondBW) == CamnocBWLayout::Offset(11), "host layout");
+static_assert(offsetof(CamnocBWParams, pFirstBWBytes) == CamnocBWLayout::Offset(12), "host layout");
+static_assert(offsetof(CamnocBWParams, pSecondBWBytes) == CamnocBWLayout::Offset(13), "host layout");
+static_assert(offsetof(CamnocBWParams, pFirstBWBytesScaled) == CamnocBWLayout::Offset(14), "host layout");
+static_assert(offsetof(CamnocBWParams, pSecondBWBytesScaled) == CamnocBWLayout::Offset(15), "host layout");
+#pragma GCC diagnostic pop
+static_assert(sizeof(CamnocBWParams) == CamnocBWLayout::Size(), "host layout");
+static_assert(alignof(CamnocBWParams) == CamnocBWLayout::Alignment(), "host layout");
 
 // Host reader of the stage record: tag ids, data slots, 64-bit words, tag count,
 // then 0, the record's readArg6Value, its readArg7Value and 0. Result not used.
@@ -75,9 +109,19 @@ struct SFEOverrideParams {
     int32_t readArg6Value;   // sixth argument of getPipelineDataList
     uint32_t stageTagId;     // tag of the stage record; only the first call's is used
 };
-static_assert(sizeof(SFEOverrideParams) ==
-                  sizeof(GetDataListFunc) + sizeof(GetPipelineDataListFunc) + sizeof(void*) + 4 * sizeof(uint32_t),
-              "host layout");
+using SFEOverrideLayout = NaturalLayout<GetDataListFunc, GetPipelineDataListFunc, void*, int32_t, uint32_t, int32_t, uint32_t>;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+static_assert(offsetof(SFEOverrideParams, getDataList) == SFEOverrideLayout::Offset(0), "host layout");
+static_assert(offsetof(SFEOverrideParams, getPipelineDataList) == SFEOverrideLayout::Offset(1), "host layout");
+static_assert(offsetof(SFEOverrideParams, pIspData) == SFEOverrideLayout::Offset(2), "host layout");
+static_assert(offsetof(SFEOverrideParams, readArg7Value) == SFEOverrideLayout::Offset(3), "host layout");
+static_assert(offsetof(SFEOverrideParams, muxCountValue) == SFEOverrideLayout::Offset(4), "host layout");
+static_assert(offsetof(SFEOverrideParams, readArg6Value) == SFEOverrideLayout::Offset(5), "host layout");
+static_assert(offsetof(SFEOverrideParams, stageTagId) == SFEOverrideLayout::Offset(6), "host layout");
+#pragma GCC diagnostic pop
+static_assert(sizeof(SFEOverrideParams) == SFEOverrideLayout::Size(), "host layout");
+static_assert(alignof(SFEOverrideParams) == SFEOverrideLayout::Alignment(), "host layout");
 
 // Command 4. The gains are 32-bit values; a black test pattern clears all their bits.
 struct AWBGainParams {
@@ -86,7 +130,16 @@ struct AWBGainParams {
     float* pGain1;
     float* pGain2;
 };
-static_assert(sizeof(AWBGainParams) == sizeof(GetDataListFunc) + 3 * sizeof(void*), "host layout");
+using AWBGainLayout = NaturalLayout<GetDataListFunc, float*, float*, float*>;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+static_assert(offsetof(AWBGainParams, getDataList) == AWBGainLayout::Offset(0), "host layout");
+static_assert(offsetof(AWBGainParams, pGain0) == AWBGainLayout::Offset(1), "host layout");
+static_assert(offsetof(AWBGainParams, pGain1) == AWBGainLayout::Offset(2), "host layout");
+static_assert(offsetof(AWBGainParams, pGain2) == AWBGainLayout::Offset(3), "host layout");
+#pragma GCC diagnostic pop
+static_assert(sizeof(AWBGainParams) == AWBGainLayout::Size(), "host layout");
+static_assert(alignof(AWBGainParams) == AWBGainLayout::Alignment(), "host layout");
 
 // Command 5. Only *pCropWidth and *pCropHeight are written.
 struct CropParams {
