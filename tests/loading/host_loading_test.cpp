@@ -1,8 +1,10 @@
 // The adapter loaded as a camera provider loads it: the host's framework symbols
 // made visible first (here by the host stand-in, opened RTLD_GLOBAL), then the
 // adapter opened RTLD_NOW. Without them in the global scope the load fails with
-// an error naming a missing host symbol. Each load runs in a child process, so
-// one case's libraries never serve the next.
+// an error naming a missing host symbol, and so does a lazy load (RTLD_LAZY):
+// the library is linked -z now, so the loader binds every symbol at load time on
+// every architecture. Each load runs in a child process, so one case's libraries
+// never serve the next.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
@@ -25,6 +27,7 @@ enum class HostScope { kGlobal, kLocal, kAbsent };
 struct LoadRow {
     const char* name;
     HostScope host;
+    int adapterMode;            // RTLD_NOW or RTLD_LAZY
     const char* expectedError;  // an extended regular expression; empty when the load succeeds
 };
 
@@ -34,9 +37,11 @@ void PrintTo(const LoadRow& row, std::ostream* out)
 }
 
 const LoadRow kLoadRows[] = {
-    {"HostSymbolsGlobalLoads", HostScope::kGlobal, ""},
-    {"HostSymbolsLocalNamesAMissingHostSymbol", HostScope::kLocal, kMissingHostSymbol},
-    {"NoHostNamesAMissingHostSymbol", HostScope::kAbsent, kMissingHostSymbol},
+    {"HostSymbolsGlobalLoads", HostScope::kGlobal, RTLD_NOW, ""},
+    {"HostSymbolsGlobalLoadsLazily", HostScope::kGlobal, RTLD_LAZY, ""},
+    {"HostSymbolsLocalNamesAMissingHostSymbol", HostScope::kLocal, RTLD_NOW, kMissingHostSymbol},
+    {"NoHostNamesAMissingHostSymbol", HostScope::kAbsent, RTLD_NOW, kMissingHostSymbol},
+    {"NoHostLazyNamesAMissingHostSymbol", HostScope::kAbsent, RTLD_LAZY, kMissingHostSymbol},
 };
 
 // Loads as the row says and exits 0 when the outcome is the expected one; the
@@ -50,7 +55,7 @@ const LoadRow kLoadRows[] = {
             std::exit(2);
         }
     }
-    void* adapter = dlopen(PA_LIBRARY_PATH, RTLD_NOW);
+    void* adapter = dlopen(PA_LIBRARY_PATH, row.adapterMode);
     if (adapter == nullptr) {
         std::fprintf(stderr, "%s\n", dlerror());
         std::exit(row.expectedError[0] != '\0' ? 0 : 1);
