@@ -4,7 +4,9 @@
 # consumer project finds it with find_package(platform_adapter) and builds a
 # module against the imported target; a product-only configure (tests, tools and
 # benchmarks off) has neither the host stand-in nor the tools among its targets.
-#   check_installed_package.sh BUILD_DIR SOURCE_DIR CMAKE GENERATOR CXX_COMPILER [TOOLCHAIN_FILE]
+# The product-only configure's targets are read from CMake's file API, so the
+# check holds with any generator.
+#   check_installed_package.sh BUILD_DIR SOURCE_DIR CMAKE GENERATOR CXX_COMPILER [TOOLCHAIN_FILE [CMAKE_ARGS...]]
 set -euo pipefail
 build_dir="$1"
 source_dir="$2"
@@ -18,6 +20,7 @@ configure_args=(-G "$generator" -DCMAKE_CXX_COMPILER="$compiler")
 if [ -n "$toolchain" ]; then
   configure_args+=(-DCMAKE_TOOLCHAIN_FILE="$toolchain")
 fi
+configure_args+=("${@:7}")
 status=0
 
 prefix="$scratch/prefix"
@@ -39,13 +42,25 @@ elif ! readelf -d "$scratch/consumer/libcamera_module.so" | grep -q 'NEEDED.*lib
   echo "the consumer's module does not link the installed library"; status=1
 fi
 
+mkdir -p "$scratch/product/.cmake/api/v1/query"
+touch "$scratch/product/.cmake/api/v1/query/codemodel-v2"
 if ! "$cmake" -S "$source_dir" -B "$scratch/product" "${configure_args[@]}" -DPA_BUILD_TESTS=OFF \
     -DPA_BUILD_TOOLS=OFF -DPA_BUILD_BENCH=OFF >"$scratch/product.log" 2>&1; then
   echo "the product-only configure fails:"; tail -n 20 "$scratch/product.log"; status=1
 else
-  targets=$("$cmake" --build "$scratch/product" --target help)
-  grep -qE '^platform_adapter(:|$)' <<<"$targets" || { echo "the product-only configure lacks the library"; status=1; }
-  extra=$(grep -oE '^(host_standin|example_host|pa_sim|pa_sim_core|test_support)\b' <<<"$targets" || true)
+  # One target name a line, from the code model's reply.
+  targets=$(python3 - "$scratch/product/.cmake/api/v1/reply" <<'PY'
+import glob, json, os, sys
+reply = sys.argv[1]
+for model in glob.glob(os.path.join(reply, "codemodel-v2-*.json")):
+    with open(model) as f:
+        for configuration in json.load(f)["configurations"]:
+            for target in configuration["targets"]:
+                print(target["name"])
+PY
+)
+  grep -qxF platform_adapter <<<"$targets" || { echo "the product-only configure lacks the library"; status=1; }
+  extra=$(grep -xE 'host_standin|example_host|pa_sim|pa_sim_core|test_support' <<<"$targets" || true)
   if [ -n "$extra" ]; then
     echo "the product-only configure builds more than the product:"; echo "$extra"; status=1
   fi

@@ -2,8 +2,8 @@
 # Sourced by the scripts; `pa_ensure_packages GROUP...` installs what is missing
 # (with apt-get when run as root) or prints the exact command and exits.
 
-# locales: the locale sources localedef builds the tests' decimal-comma locale from.
-PA_PACKAGES_build="cmake ninja-build g++ clang libgtest-dev libgmock-dev libbenchmark-dev android-liblog-dev android-libcutils-dev locales"
+# python3: the build checks' scripts. locales: the locale sources localedef builds the tests' decimal-comma locale from.
+PA_PACKAGES_build="cmake ninja-build python3 g++ clang libgtest-dev libgmock-dev libbenchmark-dev android-liblog-dev android-libcutils-dev locales"
 PA_PACKAGES_sanitizers="libclang-rt-14-dev"
 PA_PACKAGES_bench="valgrind"
 PA_PACKAGES_fuzz="clang libclang-rt-14-dev"
@@ -21,11 +21,12 @@ PA_PACKAGES_sim="nlohmann-json3-dev libexif-dev libjpeg62-turbo-dev libimage-exi
 PA_PACKAGES_browser="chromium"
 # The aarch64 cross build: clang and lld of the build machine, the target's
 # libraries as :arm64 packages (the foreign architecture is added when one is
-# missing), and qemu-user to run what it builds. Debian's gcc cross compiler is
-# left out on purpose: it and g++-multilib (the 32-bit build's) remove each other.
-PA_PACKAGES_arm64="clang lld qemu-user libc6-dev:arm64 libgcc-12-dev:arm64 libstdc++-12-dev:arm64
-  android-liblog-dev:arm64 android-libcutils-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64
-  libexif-dev:arm64 libjpeg62-turbo-dev:arm64"
+# missing), and qemu-user to run what it builds. Its libc++ is downloaded by the
+# toolchain file (cmake/Aarch64LinuxClang.cmake), its GoogleTest built from the
+# googletest sources. Debian's gcc cross compiler is left out on purpose: it and
+# g++-multilib (the 32-bit build's) remove each other.
+PA_PACKAGES_arm64="clang lld qemu-user libc6-dev:arm64 libgcc-12-dev:arm64 googletest
+  android-liblog-dev:arm64 android-libcutils-dev:arm64 libexif-dev:arm64 libjpeg62-turbo-dev:arm64"
 
 # The foreign architectures (arm64 of pkg:arm64) that dpkg does not know yet.
 pa_missing_architectures() {
