@@ -44,7 +44,9 @@ if(NOT EXISTS ${PA_TARGET_LIBCXX_LIBDIR}/libc++.so.1)
     execute_process(COMMAND dpkg-deb -x ${package} ${PA_TARGET_LIBCXX_ROOT} COMMAND_ERROR_IS_FATAL ANY)
   endforeach()
 endif()
-set(CMAKE_CXX_FLAGS_INIT "-stdlib=libc++ -nostdinc++ -isystem ${PA_TARGET_LIBCXX_ROOT}/usr/lib/llvm-14/include/c++/v1")
+# Compiled against those headers in place of the build machine's (-stdlib=libc++
+# would be unused there); linked with -stdlib=libc++.
+set(CMAKE_CXX_FLAGS_INIT "-nostdinc++ -isystem ${PA_TARGET_LIBCXX_ROOT}/usr/lib/llvm-14/include/c++/v1")
 foreach(kind EXE SHARED MODULE)
   set(CMAKE_${kind}_LINKER_FLAGS_INIT "-fuse-ld=lld -stdlib=libc++ -L${PA_TARGET_LIBCXX_LIBDIR}")
 endforeach()

@@ -47,6 +47,7 @@ foreach(source ${PA_BOUNDS_CHECKED_TESTS})
 endforeach()
 
 # The formatted-input peer tables sit beside the repository (CI clones shared/
-# next to it); the test fails when they are missing.
+# next to it); the test skips when they are missing, and fails under
+# PA_REQUIRE_ALL_TESTS=1 (.ci/run sets it).
 target_compile_definitions(bounds_checked_scanf_peer_test PRIVATE
   PA_PEER_CASES_DIR="${PROJECT_SOURCE_DIR}/../shared/peer-cases")

@@ -21,6 +21,7 @@
 
 #include "bounds_checked/bounds_checked.h"
 #include "tests/support/DecimalCommaLocale.h"
+#include "tests/support/RequiredFacility.h"
 #include "tests/support/Lcg.h"
 
 namespace {
@@ -198,7 +199,7 @@ TEST_P(PrintfFloatExactnessLocale, DecimalCommaMatchesThePlatform)
 {
     const char* const format = GetParam();
     const std::string name = test_support::DecimalCommaLocale();
-    ASSERT_FALSE(name.empty());
+    PA_SKIP_UNLESS_AVAILABLE(!name.empty(), test_support::DecimalCommaLocaleProblem());
     const unsigned long count = ValuesPerFormat();
     char text[kTextSize];
     ASSERT_NE(setlocale(LC_NUMERIC, name.c_str()), nullptr);

@@ -16,6 +16,7 @@
 #include "bounds_checked/bounds_checked.h"
 #include "bounds_checked/detail/SecExactDecimal.h"
 #include "tests/support/DecimalCommaLocale.h"
+#include "tests/support/RequiredFacility.h"
 #include "tests/support/Lcg.h"
 
 namespace {
@@ -188,7 +189,7 @@ TEST(ExactDecimal, TakesShortTextsAndLeavesTheRest)
 TEST(DecimalPoint, EveryFieldFollowsTheLocale)
 {
     const std::string name = test_support::DecimalCommaLocale();
-    ASSERT_FALSE(name.empty());
+    PA_SKIP_UNLESS_AVAILABLE(!name.empty(), test_support::DecimalCommaLocaleProblem());
     ASSERT_NE(setlocale(LC_NUMERIC, name.c_str()), nullptr);
     for (const char* text : {"2.5", "3.1415926535897931", "-0.000125e3", "2"}) {
         SCOPED_TRACE(text);

@@ -22,6 +22,7 @@
 
 #include "bounds_checked/bounds_checked.h"
 #include "tests/support/DecimalCommaLocale.h"
+#include "tests/support/RequiredFacility.h"
 #include "tests/support/Lcg.h"
 
 namespace {
@@ -187,7 +188,7 @@ TEST_P(ScanFloatExactness, MatchesStrtodBitForBit)
     ASSERT_NE(cLocale, nullptr);
     const std::string commaName = condition.decimalComma ? test_support::DecimalCommaLocale() : "";
     if (condition.decimalComma) {
-        ASSERT_FALSE(commaName.empty());
+        PA_SKIP_UNLESS_AVAILABLE(!commaName.empty(), test_support::DecimalCommaLocaleProblem());
     }
     const size_t values = ValuesPerKind();
     for (const TextKind& kind : kTextKinds) {

@@ -1,5 +1,6 @@
-// sscanf_s against glibc's scanf format tables (PA_PEER_CASES_DIR,
-// one TSV per table: format, input, result, count, match, mark). Every row
+// sscanf_s against glibc's scanf format tables (PA_PEER_CASES_DIR, a folder
+// beside the checkout that a fresh clone lacks: the test then skips, or fails
+// under PA_REQUIRE_ALL_TESTS; one TSV per table: format, input, result, count, match, mark). Every row
 // appends "%lln" to its format and ':' to its input. An unmarked row must give
 // the table's answer. A marked row is one where this library reads less text
 // on purpose (no inf, nan or hexadecimal floating text, no 0b prefix, an 'e'
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
@@ -24,6 +26,7 @@
 #include <vector>
 
 #include "bounds_checked/bounds_checked.h"
+#include "tests/support/RequiredFacility.h"
 
 namespace {
 
@@ -367,6 +370,9 @@ std::string PlatformLongDouble(const PeerRow& row)
 TEST(ScanfPeerTables, EveryRowGivesItsAnswer)
 {
     const std::string dir = PA_PEER_CASES_DIR "/glibc-scanf-format";
+    struct stat folder {};
+    PA_SKIP_UNLESS_AVAILABLE(stat(dir.c_str(), &folder) == 0 && S_ISDIR(folder.st_mode),
+                             "the peer tables " + dir + " (kept beside the repository)");
     const std::vector<PeerRow> rows = ReadTables(dir);
     ASSERT_FALSE(rows.empty()) << "no tables in " << dir;
     for (const PeerRow& row : rows) {

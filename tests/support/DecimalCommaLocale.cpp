@@ -1,7 +1,5 @@
 #include "tests/support/DecimalCommaLocale.h"
 
-#include <gtest/gtest.h>
-
 #include <langinfo.h>
 #include <locale.h>
 
@@ -47,6 +45,12 @@ BuiltLocale BuildLocale()
     return {kLocaleName, ""};
 }
 
+const BuiltLocale& Built()
+{
+    static const BuiltLocale built = BuildLocale();
+    return built;
+}
+
 }  // namespace
 
 // The C library keeps, and never frees, the list of folders it builds from
@@ -59,11 +63,12 @@ extern "C" const char* __lsan_default_suppressions()
 
 std::string DecimalCommaLocale()
 {
-    static const BuiltLocale built = BuildLocale();
-    if (built.name.empty()) {
-        ADD_FAILURE() << "no decimal-comma locale: " << built.error;
-    }
-    return built.name;
+    return Built().name;
+}
+
+std::string DecimalCommaLocaleProblem()
+{
+    return "a decimal-comma locale: " + Built().error;
 }
 
 }  // namespace test_support
