@@ -45,10 +45,11 @@ if(NOT EXISTS ${PA_TARGET_LIBCXX_LIBDIR}/libc++.so.1)
   endforeach()
 endif()
 # Compiled against those headers in place of the build machine's (-stdlib=libc++
-# would be unused there); linked with -stdlib=libc++.
+# would be unused there); linked with -stdlib=libc++. Links see the compile flags
+# too, where -nostdinc++ has nothing to do: that is not worth a warning there.
 set(CMAKE_CXX_FLAGS_INIT "-nostdinc++ -isystem ${PA_TARGET_LIBCXX_ROOT}/usr/lib/llvm-14/include/c++/v1")
 foreach(kind EXE SHARED MODULE)
-  set(CMAKE_${kind}_LINKER_FLAGS_INIT "-fuse-ld=lld -stdlib=libc++ -L${PA_TARGET_LIBCXX_LIBDIR}")
+  set(CMAKE_${kind}_LINKER_FLAGS_INIT "-fuse-ld=lld -stdlib=libc++ -L${PA_TARGET_LIBCXX_LIBDIR} -Wno-unused-command-line-argument")
 endforeach()
 set(CMAKE_BUILD_RPATH ${PA_TARGET_LIBCXX_LIBDIR})
 
