@@ -17,7 +17,8 @@ struct FDRegisteredFuncs {
     std::function<bool()> hasZoomSourceMode;
     WriteDataListFunc WriteDataList;         // writes request metadata
 };
-using FDRegisteredFuncsLayout = NaturalLayout<GetDataListFunc, std::function<int()>, std::function<bool()>, WriteDataListFunc>;
+using FDRegisteredFuncsLayout =
+    NaturalLayout<GetDataListFunc, std::function<int()>, std::function<bool()>, WriteDataListFunc>;
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 static_assert(offsetof(FDRegisteredFuncs, getDataList) == FDRegisteredFuncsLayout::Offset(0), "host layout");

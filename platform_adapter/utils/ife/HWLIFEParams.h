@@ -70,7 +70,8 @@ struct CamnocBWParams {
     uint64_t* pFirstBWBytesScaled;  // results x 1.25 as whole bytes, written
     uint64_t* pSecondBWBytesScaled;
 };
-using CamnocBWLayout = NaturalLayout<CalcCamnocBWFunc, uint32_t*, uint32_t*, float*, float*, void*, float*, float*, float*, float*, double*, double*, uint64_t*, uint64_t*, uint64_t*, uint64_t*>;
+using CamnocBWLayout = NaturalLayout<CalcCamnocBWFunc, uint32_t*, uint32_t*, float*, float*, void*, float*, float*,
+                                     float*, float*, double*, double*, uint64_t*, uint64_t*, uint64_t*, uint64_t*>;
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 static_assert(offsetof(CamnocBWParams, calcCamnocBW) == CamnocBWLayout::Offset(0), "host layout");
@@ -109,7 +110,8 @@ struct SFEOverrideParams {
     int32_t readArg6Value;   // sixth argument of getPipelineDataList
     uint32_t stageTagId;     // tag of the stage record; only the first call's is used
 };
-using SFEOverrideLayout = NaturalLayout<GetDataListFunc, GetPipelineDataListFunc, void*, int32_t, uint32_t, int32_t, uint32_t>;
+using SFEOverrideLayout =
+    NaturalLayout<GetDataListFunc, GetPipelineDataListFunc, void*, int32_t, uint32_t, int32_t, uint32_t>;
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 static_assert(offsetof(SFEOverrideParams, getDataList) == SFEOverrideLayout::Offset(0), "host layout");
