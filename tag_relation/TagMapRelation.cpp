@@ -53,7 +53,10 @@ LookupVendorTagFunc LoadTagLookup()
 
 }  // namespace
 
-TagMapRelation::TagMapRelation(ConstructionKey) : m_complete(MakeQcomSectionRelation()) {}
+TagMapRelation::TagMapRelation(ConstructionKey)
+{
+    m_complete = MakeQcomSectionRelation();
+}
 
 std::shared_ptr<TagMapRelation> TagMapRelation::Instance()
 {

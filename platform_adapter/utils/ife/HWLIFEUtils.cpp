@@ -335,9 +335,10 @@ void HWLIFEUtils::UpdateAWBGains(void* params)
     if (record == nullptr || !record->getDataList || !AllPresent(record->pGain0, record->pGain1, record->pGain2)) {
         return;
     }
-    const HostTagValue mode = ReadOneTag(kTestPatternTag, [record](uint32_t* pTagIds, void** ppData, uint64_t* pCounts) {
-        record->getDataList(pTagIds, ppData, pCounts, 1, 0, 0);
-    });
+    const HostTagValue mode =
+        ReadOneTag(kTestPatternTag, [record](uint32_t* pTagIds, void** ppData, uint64_t* pCounts) {
+            record->getDataList(pTagIds, ppData, pCounts, 1, 0, 0);
+        });
     // A mode reported shorter than its 32 bits counts as absent.
     const void* pMode =
         Platform::detail::BoundedHostValue(mode, sizeof(uint32_t), kTag, "UpdateAWBGains", kTestPatternTagName);
