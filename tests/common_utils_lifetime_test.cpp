@@ -119,8 +119,8 @@ std::vector<ExitRaceWork> ExitRaceWorks()
 
 // Nothing of the library is destroyed at exit: threads that still call every
 // utility type while the main thread returns from main find the registry, the
-// tag relation and every cache intact. The tag relation's objects used to be
-// destroyed at exit under a thread converting ids (a use after free).
+// tag relation and every cache intact. The fault pinned: the tag relation's
+// objects destroyed at exit under a thread converting ids (a use after free).
 TEST(CommonUtilsLifetime, HostThreadsStillCallingAtExitFindTheLibraryIntact)
 {
     // Several exits, so a thread is caught inside each kind of work.

@@ -150,8 +150,8 @@ TEST_F(CommonUtilsTest, InvalidTypePerTypeFormLogsTheFactoryOnEveryCall)
     EXPECT_EQ(log.Count(ANDROID_LOG_ERROR, "ISPHVX", FactoryMessage(0)), 4u);
 }
 
-// Every distinct rejected code used to leave an empty entry in the registry's
-// maps, so a host sending bad codes grew the registry without bound.
+// The fault pinned: an empty entry left in the registry's maps by every distinct
+// rejected code, so a host sending bad codes grows the registry without bound.
 TEST_F(CommonUtilsTest, RejectedTypeCodesAreStoredNowhere)
 {
     // Only the registry's allocations are counted, not those of captured log lines.

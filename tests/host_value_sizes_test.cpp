@@ -190,8 +190,9 @@ TEST_F(JpegHostSizesTest, RecordReadersTakeOnlyValuesThatHoldTheirRecord)
     ExpectReadersBoundedBySize(readers, test_support::kJpegTag, m_log, [this] { ResetRequest(); });
 }
 
-// Scalar readers used to read their whole type whatever size the host reported:
-// the scene mode took 4 bytes from a 1-byte value, the GPS timestamp 8 from 4.
+// The fault pinned: a scalar reader reading its whole type whatever size the
+// host reported (the scene mode taking 4 bytes from a 1-byte value, the GPS
+// timestamp 8 from 4).
 TEST_F(JpegHostSizesTest, ScalarReadersTakeOnlyValuesThatHoldTheirType)
 {
     using host_standin::AndroidTag::kControlZoomRatio;
@@ -387,8 +388,8 @@ TEST_F(FaceHostSizesTest, ListsAndRecordsAreTakenOnlyWhenTheyHoldWhatIsRead)
     ExpectReadersBoundedBySize(readers, kFDTag, log, [] { MetadataStore::Instance().Clear(); });
 }
 
-// The scene mode and the video frame rate used to be read as 4 bytes whatever
-// size the host reported.
+// The fault pinned: the scene mode, the video frame rate and the zoom ratio
+// read as 4 bytes whatever size the host reported.
 TEST_F(FaceHostSizesTest, ScalarReadersTakeOnlyValuesThatHoldTheirType)
 {
     using host_standin::FaceTags::kCaptureSection;
@@ -542,8 +543,8 @@ TEST(IfeHostSizes, StageRecordIsTakenOnlyUpToItsFrameType)
     }
 }
 
-// The test-pattern mode and the value after cameraSessionSceneMode used to be
-// read as 32 bits whatever size the host reported.
+// The fault pinned: the test-pattern mode and the value after
+// cameraSessionSceneMode read as 32 bits whatever size the host reported.
 TEST(IfeHostSizes, ScalarValuesAreTakenOnlyWhenTheyHoldTheirType)
 {
     const uint32_t secondTagId =

@@ -90,8 +90,8 @@ TEST_F(JpegApertureBoundTest, OnlyACallThatReadTheCapabilityFixesTheHighestIndex
         {"without the capability", FirstCall::WithoutCapability, 13.0f},
         {"capability false", FirstCall::CapabilityFalse, 8.0f},
         {"capability true", FirstCall::CapabilityTrue, 13.0f},
-        // A failed lookup of the capability used to fix its preset id for the
-        // process, so no later capture read the capability (step 20 became F16).
+        // The fault pinned: a failed lookup of the capability fixing its preset
+        // id for the process, so no later capture reads it (step 20 gives F16).
         {"capability lookup failed", FirstCall::LookupFails, 13.0f},
     };
     for (const Row& row : rows) {

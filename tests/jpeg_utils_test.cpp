@@ -325,8 +325,8 @@ TEST_F(JpegReaderTest, PresentTagsAreReturnedAndLoggedAbsentOnesGiveTheDefaultSi
     }
 }
 
-// A failed first lookup used to fix the preset id 0 for the process, so one
-// transient host failure lost the tag for every later capture.
+// The fault pinned: a failed first lookup fixing the preset id 0 for the
+// process, so one transient host failure loses the tag for every later capture.
 TEST_F(JpegReaderTest, TheFirstSuccessfulLookupFixesTheIdForTheProcess)
 {
     test_support::RunInFreshProcess([&] {

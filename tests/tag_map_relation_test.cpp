@@ -310,10 +310,10 @@ TEST(TagMapRelationInstance, FailedAllocationGivesNoInstanceAndALaterCallBuildsI
 }
 
 // The host cannot look ids up: every range of that relation maps from 0, as a
-// failed lookup does. Such a relation is not kept (it used to be, so one
-// transient host failure misdirected every later conversion in the process):
-// the next call asks the host again, and once the host answers, that relation
-// is kept.
+// failed lookup does. Such a relation is not kept (the fault pinned: keeping it
+// lets one transient host failure misdirect every later conversion in the
+// process): the next call asks the host again, and once the host answers, that
+// relation is kept.
 struct UnavailableCase {
     const char* name;
     bool filler;
