@@ -12,7 +12,8 @@ namespace host_standin {
 
 namespace {
 std::mutex g_mutex;
-std::vector<CamxLogLine> g_lines;
+// Never destroyed: the library may still log through CamX while the process exits.
+std::vector<CamxLogLine>& g_lines = *new std::vector<CamxLogLine>();
 }  // namespace
 
 std::vector<CamxLogLine> CamxLog::Lines()

@@ -16,7 +16,8 @@ std::atomic<uint64_t> g_writeCalls{0};
 
 MetadataStore& MetadataStore::Instance()
 {
-    static MetadataStore store;
+    // Never destroyed, as a host's services outlive the threads that call them.
+    static MetadataStore& store = *new MetadataStore();
     return store;
 }
 

@@ -10,7 +10,8 @@ constexpr uint32_t kFirstVendorTagId = 0x80010000;
 
 VendorTagRegistry& VendorTagRegistry::Instance()
 {
-    static VendorTagRegistry registry;
+    // Never destroyed, as a host's services outlive the threads that call them.
+    static VendorTagRegistry& registry = *new VendorTagRegistry();
     return registry;
 }
 

@@ -56,21 +56,25 @@ CommonUtils* CommonUtils::GetInstance()
 
 // In both lookups `created` is declared before the lock, so a utility that could
 // not be stored is destroyed after the lock is released. A type code the factory
-// rejects is remembered as an empty entry; a creation that failed for want of
-// memory leaves no entry, so the next call for the key creates and stores it.
+// rejects is stored nowhere: the factory is asked (and logs its message) on every
+// call, and bad codes cost no memory however many the host sends. A creation
+// that failed for want of memory leaves no entry either, so the next call for
+// the key creates and stores it.
 std::shared_ptr<UtilsBase> CommonUtils::GetIUtils(int type, unsigned long inst)
 {
+    if (!detail::IsFactoryType(type)) {
+        return UtilsBaseFactory::CreateUtils(type);
+    }
     std::shared_ptr<UtilsBase> created;
     std::lock_guard<std::mutex> lock(m_utilsMutex);
     try {
         InstanceMap& instances = m_instUtilsMap[type];
         auto found = instances.find(inst);
-        if (found != instances.end() && found->second != nullptr) {
+        if (found != instances.end()) {
             return found->second;
         }
         created = UtilsBaseFactory::CreateUtils(type);
-        if (created != nullptr || !detail::IsFactoryType(type)) {
-            // A rejected code's existing empty entry keeps its value.
+        if (created != nullptr) {
             instances.emplace(inst, created);
         }
         return created;
@@ -83,6 +87,9 @@ std::shared_ptr<UtilsBase> CommonUtils::GetIUtils(int type, unsigned long inst)
 
 std::shared_ptr<UtilsBase> CommonUtils::GetIUtils(int type)
 {
+    if (!detail::IsFactoryType(type)) {
+        return UtilsBaseFactory::CreateUtils(type);
+    }
     std::shared_ptr<UtilsBase> created;
     std::lock_guard<std::mutex> lock(m_utilsMutex);
     auto found = m_typeUtilsMap.find(type);
@@ -90,7 +97,7 @@ std::shared_ptr<UtilsBase> CommonUtils::GetIUtils(int type)
         return found->second;
     }
     created = UtilsBaseFactory::CreateUtils(type);
-    if (created == nullptr && detail::IsFactoryType(type)) {
+    if (created == nullptr) {
         return nullptr;
     }
     try {

@@ -3,10 +3,9 @@
 #include <cstdint>
 #include <mutex>
 #include <new>
-#include <tuple>
-#include <vector>
 
 #include "platform_adapter/detail/Log.h"
+#include "platform_adapter/detail/NeverDestroyed.h"
 #include "platform_adapter/utils/host/CamxCustomEntry.h"
 #include "platform_adapter/utils/host/NIMBProxy.h"
 #include "tag_relation/detail/InnerEnumTables.h"
@@ -18,12 +17,19 @@ namespace {
 
 constexpr char kTag[] = "ChiX";
 
-// The load-time objects, created in this order when the library is loaded and
-// destroyed in reverse order when it is unloaded.
-std::mutex gInstanceMutex;
-std::shared_ptr<TagMapRelation> gInstanceHolder;
-// (outBase, innerStart, count) per range, in record order; filled once.
-std::vector<std::tuple<unsigned int, unsigned int, int>> gSectionRelation;
+// The instance holder and the mutex that guards it, built on first use and
+// never destroyed, so a host thread still converting ids while the process
+// exits finds them intact. The holder keeps only a complete relation.
+struct InstanceState {
+    std::mutex mutex;
+    std::shared_ptr<TagMapRelation> holder;
+};
+
+InstanceState& State()
+{
+    static QxNimb::Platform::detail::NeverDestroyed<InstanceState> state;
+    return state.Get();
+}
 
 constexpr uint32_t kHighTableMask = 0xFFFFF000;
 
@@ -49,42 +55,52 @@ LookupVendorTagFunc LoadTagLookup()
 
 TagMapRelation::TagMapRelation(ConstructionKey)
 {
-    MakeQcomSectionRelation();
+    m_complete = MakeQcomSectionRelation();
 }
 
 std::shared_ptr<TagMapRelation> TagMapRelation::Instance()
 {
-    std::lock_guard<std::mutex> lock(gInstanceMutex);
-    if (!gInstanceHolder) {
-        try {
-            gInstanceHolder = std::make_shared<TagMapRelation>(ConstructionKey{});
-        } catch (const std::bad_alloc&) {
-            PA_LOGE(kTag, "Instance", "%s<%d>: out of memory creating the tag relation");
-            return nullptr;
-        }
+    InstanceState& state = State();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    if (state.holder) {
+        return state.holder;
     }
-    return gInstanceHolder;
+    std::shared_ptr<TagMapRelation> created;
+    try {
+        created = std::make_shared<TagMapRelation>(ConstructionKey{});
+    } catch (const std::bad_alloc&) {
+        PA_LOGE(kTag, "Instance", "%s<%d>: out of memory creating the tag relation");
+        return nullptr;
+    }
+    // A relation with a failed lookup is not kept: one transient host failure
+    // would otherwise misdirect every later conversion of its range.
+    if (created->m_complete) {
+        state.holder = created;
+    }
+    return created;
 }
 
-void TagMapRelation::MakeQcomSectionRelation()
+bool TagMapRelation::MakeQcomSectionRelation()
 {
     const LookupVendorTagFunc lookupVendorTag = LoadTagLookup();
     if (lookupVendorTag == nullptr) {
         PA_LOGE(kTag, "MakeQcomSectionRelation",
                 "%s<%d>: tag operations unavailable, every section range maps from 0");
     }
-    gSectionRelation.reserve(detail::kSectionRelationCount);
+    bool complete = lookupVendorTag != nullptr;
+    m_sectionRelation.reserve(detail::kSectionRelationCount);
     for (const detail::SectionRelationRecord& record : detail::kSectionRelationRecords) {
         const uint32_t id = record.ss;
         uint32_t tagId = 0;
         PA_LOGD(kTag, "MakeQcomSectionRelation",
                 "%s<%d>: sectionid:%#x,name:%s, ss:%#x, se:%#x, id:%#x, name:%s, ", record.sectionid, record.name,
                 record.ss, record.se, id, record.tagName);
-        if (lookupVendorTag != nullptr) {
-            lookupVendorTag(record.name, record.tagName, &tagId);
+        if (lookupVendorTag != nullptr && lookupVendorTag(record.name, record.tagName, &tagId) != 0) {
+            complete = false;
         }
-        gSectionRelation.emplace_back(tagId, record.ss, static_cast<int>(record.se - record.ss));
+        m_sectionRelation.emplace_back(tagId, record.ss, static_cast<int>(record.se - record.ss));
     }
+    return complete;
 }
 
 unsigned int TagMapRelation::ConvertInnerEnum2OutEnum(unsigned int innerId) const
@@ -95,7 +111,7 @@ unsigned int TagMapRelation::ConvertInnerEnum2OutEnum(unsigned int innerId) cons
     if ((innerId & kHighTableMask) == detail::kInnerEnumHighBase) {
         return detail::kInnerEnumToOutHigh[innerId - detail::kInnerEnumHighBase];
     }
-    for (const auto& [outBase, innerStart, count] : gSectionRelation) {
+    for (const auto& [outBase, innerStart, count] : m_sectionRelation) {
         // Unsigned distance from the range start: no overflow at the top of the id space.
         if (innerId >= innerStart && innerId - innerStart < static_cast<unsigned int>(count)) {
             return innerId - innerStart + outBase;

@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <android/log.h>
 #include <cutils/trace.h>
 
 #include "host_standin/LogCapture.h"
@@ -137,14 +138,39 @@ TEST_F(CommonUtilsTest, InvalidTypeWithInstanceLogsBothMessagesOnEveryCall)
     EXPECT_THAT(log.MaskedLines(), testing::ElementsAre(factory, invalid, factory, invalid));
 }
 
-TEST_F(CommonUtilsTest, InvalidTypePerTypeFormLogsTheFactoryOnce)
+// A rejected code is stored nowhere, so the per-type form asks the factory, and
+// logs its message, on every call, as the per-key form does.
+TEST_F(CommonUtilsTest, InvalidTypePerTypeFormLogsTheFactoryOnEveryCall)
 {
     registry.Execute(nullptr, 0, 0);
     registry.Execute(nullptr, 0, 0);
     registry.Initialize(nullptr, 0);
     EXPECT_EQ(registry.GetIUtils(0), nullptr);
-    EXPECT_EQ(log.MaskedLines().size(), 1u);
-    EXPECT_EQ(log.Count(ANDROID_LOG_ERROR, "ISPHVX", FactoryMessage(0)), 1u);
+    EXPECT_EQ(log.MaskedLines().size(), 4u);
+    EXPECT_EQ(log.Count(ANDROID_LOG_ERROR, "ISPHVX", FactoryMessage(0)), 4u);
+}
+
+// The fault pinned: an empty entry left in the registry's maps by every distinct
+// rejected code, so a host sending bad codes grows the registry without bound.
+TEST_F(CommonUtilsTest, RejectedTypeCodesAreStoredNowhere)
+{
+    // Only the registry's allocations are counted, not those of captured log lines.
+    __android_log_set_minimum_priority(ANDROID_LOG_SILENT);
+    size_t allocations = 0;
+    {
+        test_support::AllocationCounter counter;
+        for (int code = 1000; code < 1100; ++code) {
+            const unsigned long inst = 0x7000 + static_cast<unsigned long>(code);
+            registry.Execute(nullptr, code, 0, inst);
+            registry.Execute(nullptr, code, 0);
+            EXPECT_EQ(registry.GetIUtils(code, inst), nullptr);
+            EXPECT_EQ(registry.GetIUtils(code), nullptr);
+        }
+        allocations = counter.Count();
+    }
+    __android_log_set_minimum_priority(ANDROID_LOG_VERBOSE);
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_TRUE(log.Lines().empty());
 }
 
 TEST_F(CommonUtilsTest, InvalidTypeOutFormLeavesOutAndLogsOnlyTheFactory)

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <functional>
+#include <utility>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,7 +18,9 @@
 #include "host_standin/LogCapture.h"
 #include "host_standin/MetadataStore.h"
 #include "host_standin/NodeCallbacks.h"
+#include "host_standin/VendorTagRegistry.h"
 #include "platform_adapter/utils/JPEG/CamxDateTime.h"
+#include "platform_adapter/utils/JPEG/HostExifParams.h"
 #include "platform_adapter/utils/JPEG/JPEGMetadataRecords.h"
 #include "platform_adapter/utils/eis/EISRecords.h"
 #include "platform_adapter/utils/eis/EISUtils.h"
@@ -67,20 +70,29 @@ constexpr OfferCase kOffers[] = {
     {"reported one byte short", Offer::ReportedShort, false},
 };
 
-// `bytes` (or one byte fewer) at a guard page, lent to the store under (section, name).
+// `bytes` (or one byte fewer) at a guard page, lent to the store under (section,
+// name), or under `androidTagId` when `section` is null.
 std::unique_ptr<GuardPageBuffer> LendValue(Scope scope, const char* section, const char* name, const Bytes& bytes,
-                                           Offer offer)
+                                           Offer offer, uint32_t androidTagId = 0)
 {
     const size_t size = offer == Offer::OneByteShort ? bytes.size() - 1 : bytes.size();
     auto buffer = std::make_unique<GuardPageBuffer>(size);
     std::memcpy(buffer->data(), bytes.data(), size);
     MetadataStore& store = MetadataStore::Instance();
-    store.SetVendorBorrowed(scope, section, name, buffer->data(), size);
+    if (section != nullptr) {
+        store.SetVendorBorrowed(scope, section, name, buffer->data(), size);
+    } else {
+        store.SetBorrowed(scope, androidTagId, buffer->data(), size);
+    }
     if (offer == Offer::SizeWithheld) {
         store.SetSizesReported(false);
     }
     if (offer == Offer::ReportedShort) {
-        store.ReportVendorSize(scope, section, name, size - 1);
+        if (section != nullptr) {
+            store.ReportVendorSize(scope, section, name, size - 1);
+        } else {
+            store.ReportSize(scope, androidTagId, size - 1);
+        }
     }
     return buffer;
 }
@@ -97,10 +109,11 @@ std::string RefusedLine(const std::string& operation, const std::string& tagName
 struct ReaderCase {
     const char* operation;
     Scope scope;
-    const char* section;
-    const char* tagName;
+    const char* section;  // null for a standard Android tag
+    const char* tagName;  // the name the refusal message gives
     Bytes bytes;
     std::function<bool()> run;
+    uint32_t androidTagId = 0;  // the tag's id (without flags) when `section` is null
 };
 
 // Runs every reader against every offer; `reset` empties the request between runs.
@@ -111,7 +124,8 @@ void ExpectReadersBoundedBySize(const std::vector<ReaderCase>& readers, const ch
         for (const OfferCase& offer : kOffers) {
             SCOPED_TRACE(testing::Message() << reader.tagName << ", " << offer.name);
             reset();
-            const auto value = LendValue(reader.scope, reader.section, reader.tagName, reader.bytes, offer.offer);
+            const auto value =
+                LendValue(reader.scope, reader.section, reader.tagName, reader.bytes, offer.offer, reader.androidTagId);
             log.Clear();
             EXPECT_EQ(reader.run(), offer.read);
             const uint64_t held = reader.bytes.size() - 1;
@@ -171,6 +185,75 @@ TEST_F(JpegHostSizesTest, RecordReadersTakeOnlyValuesThatHoldTheirRecord)
              GpsCoordinateSetters setters{};
              Execute(JPEGUtils::CMD_UPDATE_GPS_COORDINATES, values, &setters);
              return values[0] == 48.1 && values[2] == 520.0;
+         }},
+    };
+    ExpectReadersBoundedBySize(readers, test_support::kJpegTag, m_log, [this] { ResetRequest(); });
+}
+
+// The fault pinned: a scalar reader reading its whole type whatever size the
+// host reported (the scene mode taking 4 bytes from a 1-byte value, the GPS
+// timestamp 8 from 4).
+TEST_F(JpegHostSizesTest, ScalarReadersTakeOnlyValuesThatHoldTheirType)
+{
+    using host_standin::AndroidTag::kControlZoomRatio;
+    constexpr Scope kRequest = Scope::Request;
+    constexpr const char* kCapture = test_support::kCaptureSection;
+    JPEGUtils& utils = *Utils();
+    // The F-number command on a request selecting aperture step 3 (F2.0) in
+    // scene 19, less the tag under test.
+    const auto stepFNumber = [this](const char* without) {
+        const std::pair<const char*, int32_t> stepTags[] = {
+            {"cameraSceneMode", 19}, {"apertureMode", 1}, {"cameraFaingMode", 1}, {"portraitMode", 1},
+            {"apertureValue", 3}};
+        for (const auto& [name, value] : stepTags) {
+            if (std::strcmp(name, without) != 0) {
+                SetTag<int32_t>(name, value);
+            }
+        }
+        float fNumber = 1.7f;
+        Execute(JPEGUtils::CMD_UPDATE_APERTURE, &fNumber);
+        return fNumber;
+    };
+
+    // One-byte values are left out: no reported size but 0, which means
+    // unknown, is shorter than a byte.
+    const std::vector<ReaderCase> readers = {
+        {"GetCameraSceneMode", kRequest, kCapture, "cameraSceneMode", BytesOf<int32_t>(19),
+         [&] { return utils.GetCameraSceneMode() == 19; }},
+        {"GetGPSEnableData", kRequest, kCapture, "zrGpsDisabled", BytesOf<int32_t>(1),
+         [&] { return utils.GetGPSEnableData() == 1; }},
+        {"GetCustomExifFocalLength", kRequest, kCapture, "exifFocusLength", BytesOf<float>(5.5f),
+         [&] { return utils.GetCustomExifFocalLength() == 5.5f; }},
+        {"GetTaviqEV", kRequest, kCapture, "exposureCompValue", BytesOf<float>(1.0f),
+         [&] { return utils.GetTaviqEV() != 0.0f; }},
+        {"GetBackControlAEMode", kRequest, kCapture, "backControlAEMode", BytesOf<int32_t>(3),
+         [&] { return utils.GetBackControlAEMode() == 3; }},
+        {"GetLightPaitingFlashState", kRequest, kCapture, "lightPaintingFlashState", BytesOf<int32_t>(3),
+         [&] { return utils.GetLightPaitingFlashState() == 3; }},
+        {"GetFrontFlashMode", kRequest, kCapture, "frontFlashMode", BytesOf<int32_t>(3),
+         [&] { return utils.GetFrontFlashMode() == 3; }},
+        {"GetSpecialFlashMode", kRequest, kCapture, "specialFlashMode", BytesOf<int32_t>(3),
+         [&] { return utils.GetSpecialFlashMode() == 3; }},
+        {"GetZoomRatio", kRequest, nullptr, "android.control.zoomRatio", BytesOf<float>(2.0f),
+         [&] { return utils.GetZoomRatio() == 2.0f; }, kControlZoomRatio},
+        {"UpdateTaviqApertureVal", kRequest, kCapture, "apertureValue", BytesOf<int32_t>(3),
+         [&] { return stepFNumber("apertureValue") == 2.0f; }},
+        {"UpdateTaviqApertureVal", kRequest, kCapture, "cameraFaingMode", BytesOf<int32_t>(1),
+         [&] { return stepFNumber("cameraFaingMode") == 2.0f; }},
+        {"UpdateTaviqApertureVal", kRequest, kCapture, "portraitMode", BytesOf<int32_t>(1),
+         [&] { return stepFNumber("portraitMode") == 2.0f; }},
+        {"UpdateEXIFAISceneResult", kRequest, kCapture, "exifAiSceneResultSize", BytesOf<uint32_t>(2),
+         [&] {
+             SetTag<uint16_t>("exifAiSceneResult", 0xA1B2);
+             utils.UpdateEXIFAISceneResult(nullptr);
+             return !Tags().empty();
+         }},
+        {"UpdatetEXIFGPSDateTimeStamp", kRequest, kCapture, "jpegGpsTimestamp", BytesOf<int64_t>(1700000000),
+         [&] {
+             SetTag<int32_t>("cameraSceneMode", 79);
+             HostExifParams exif{};
+             Execute(JPEGUtils::CMD_UPDATE_GPS_DATE_TIME_STAMP, &exif);
+             return exif.gpsTimestamp == 1700000000;
          }},
     };
     ExpectReadersBoundedBySize(readers, test_support::kJpegTag, m_log, [this] { ResetRequest(); });
@@ -300,6 +383,23 @@ TEST_F(FaceHostSizesTest, ListsAndRecordsAreTakenOnlyWhenTheyHoldWhatIsRead)
              unsigned int height = 0;
              return m_utils->GetEISOffsetInfo(&x, &y, &width, &height) == 0 && y == 2.5f && height == 480u;
          }},
+    };
+    LogCapture log;
+    ExpectReadersBoundedBySize(readers, kFDTag, log, [] { MetadataStore::Instance().Clear(); });
+}
+
+// The fault pinned: the scene mode, the video frame rate and the zoom ratio
+// read as 4 bytes whatever size the host reported.
+TEST_F(FaceHostSizesTest, ScalarReadersTakeOnlyValuesThatHoldTheirType)
+{
+    using host_standin::FaceTags::kCaptureSection;
+    const std::vector<ReaderCase> readers = {
+        {"GetCameraSceneMode", Scope::Request, kCaptureSection, "cameraSceneMode", BytesOf<int32_t>(50),
+         [this] { return m_utils->GetCameraSceneMode() == 50; }},
+        {"GetCameraVideoModeFps", Scope::Request, kCaptureSection, "zr-video-fps", BytesOf<int32_t>(60),
+         [this] { return m_utils->GetCameraVideoModeFps() == 60; }},
+        {"GetCurrentZoomRatio", Scope::Request, nullptr, "android.control.zoomRatio", BytesOf<float>(2.0f),
+         [this] { return m_utils->GetCurrentZoomRatio() == 2.0f; }, host_standin::AndroidTag::kControlZoomRatio},
     };
     LogCapture log;
     ExpectReadersBoundedBySize(readers, kFDTag, log, [] { MetadataStore::Instance().Clear(); });
@@ -441,6 +541,57 @@ TEST(IfeHostSizes, StageRecordIsTakenOnlyUpToItsFrameType)
                                         stageBytes.size())),
                   offer.read ? 0u : 1u);
     }
+}
+
+// The fault pinned: the test-pattern mode and the value after
+// cameraSessionSceneMode read as 32 bits whatever size the host reported.
+TEST(IfeHostSizes, ScalarValuesAreTakenOnlyWhenTheyHoldTheirType)
+{
+    const uint32_t secondTagId =
+        host_standin::VendorTagRegistry::Instance().Id("com.quorvia.capture.metadata", "cameraSessionSceneMode") + 1;
+    struct Row {
+        const char* operation;
+        const char* name;
+        uint32_t tagId;
+        uint32_t value;
+        std::function<bool()> run;
+    };
+    const Row rows[] = {
+        {"UpdateAWBGains", "android.sensor.testPatternMode", host_standin::AndroidTag::kSensorTestPatternMode, 5,
+         [] {
+             float gains[3] = {1.5f, 1.0f, 2.0f};
+             AWBGainParams params{host_standin::MakeGetDataList(), &gains[0], &gains[1], &gains[2]};
+             HWLIFEUtils::Create()->ExecuteCmd(&params, HWLIFEUtils::CMD_UPDATE_AWB_GAINS);
+             return gains[0] == 0.0f;
+         }},
+        {"OverrideSFEData", "cameraSessionSceneMode + 1", secondTagId, 28,
+         [] {
+             // Stage 1 also switches the preview MUX when the value is 28.
+             host_standin::SfeStageRecord stage{};
+             stage.cap = 0x100;
+             stage.frameType = 2;
+             auto isp = host_standin::MakeIspRequestData();
+             SFEOverrideParams params{};
+             params.getDataList = host_standin::MakeGetDataList();
+             params.getPipelineDataList = host_standin::MakeStageRecordReader(&stage);
+             params.pIspData = isp.get();
+             HWLIFEUtils::Create()->ExecuteCmd(&params, HWLIFEUtils::CMD_OVERRIDE_SFE_DATA);
+             return isp->previewMUXSelect == 1u;
+         }},
+    };
+    for (const Row& row : rows) {
+        for (const OfferCase& offer : kOffers) {
+            SCOPED_TRACE(testing::Message() << row.name << ", " << offer.name);
+            MetadataStore::Instance().Clear();
+            const auto value = LendValue(Scope::Request, nullptr, row.name, BytesOf(row.value), offer.offer, row.tagId);
+            LogCapture log;
+            EXPECT_EQ(row.run(), offer.read);
+            EXPECT_EQ(log.Count(ANDROID_LOG_WARN, "ISPHVX",
+                                RefusedLine(row.operation, row.name, sizeof(uint32_t) - 1, sizeof(uint32_t))),
+                      offer.read ? 0u : 1u);
+        }
+    }
+    MetadataStore::Instance().Clear();
 }
 
 }  // namespace

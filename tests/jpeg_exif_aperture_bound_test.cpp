@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "host_standin/VendorTagRegistry.h"
 #include "platform_adapter/utils/JPEG/JPEGMetadataRecords.h"
 #include "tests/support/JpegSession.h"
 
@@ -73,11 +74,12 @@ TEST_F(JpegApertureBoundTest, HaecKeepsTheCallersFNumberWithoutTheAecAperture)
 // After a first call of each kind, a capture on a device with the new aperture
 // values asks for step 20 (F13 in the 23-entry table). Only a first call that
 // read the capability fixes the highest index; a capability read as false fixes
-// the 17-entry table's bound, 16, and step 20 becomes step 16 (F8).
+// the 17-entry table's bound, 16, and step 20 becomes step 16 (F8). A call whose
+// lookup of the capability failed fixes neither the index nor the capability's id.
 TEST_F(JpegApertureBoundTest, OnlyACallThatReadTheCapabilityFixesTheHighestIndex)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    enum class FirstCall { BeforeInitialisation, WithoutCapability, CapabilityFalse, CapabilityTrue };
+    enum class FirstCall { BeforeInitialisation, WithoutCapability, CapabilityFalse, CapabilityTrue, LookupFails };
     struct Row {
         const char* name;
         FirstCall first;
@@ -88,6 +90,9 @@ TEST_F(JpegApertureBoundTest, OnlyACallThatReadTheCapabilityFixesTheHighestIndex
         {"without the capability", FirstCall::WithoutCapability, 13.0f},
         {"capability false", FirstCall::CapabilityFalse, 8.0f},
         {"capability true", FirstCall::CapabilityTrue, 13.0f},
+        // The fault pinned: a failed lookup of the capability fixing its preset
+        // id for the process, so no later capture reads it (step 20 gives F16).
+        {"capability lookup failed", FirstCall::LookupFails, 13.0f},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -100,7 +105,13 @@ TEST_F(JpegApertureBoundTest, OnlyACallThatReadTheCapabilityFixesTheHighestIndex
                 if (row.first == FirstCall::CapabilityFalse || row.first == FirstCall::CapabilityTrue) {
                     SetCapability(row.first == FirstCall::CapabilityTrue ? 1 : 0);
                 }
+                auto& tags = host_standin::VendorTagRegistry::Instance();
+                if (row.first == FirstCall::LookupFails) {
+                    SetCapability(1);
+                    tags.SetLookupFails(test_support::kCapabilitySection, "newApertureValueSupported", true);
+                }
                 RunAperture();
+                tags.SetLookupFails(test_support::kCapabilitySection, "newApertureValueSupported", false);
                 Initialize();
                 SetStepRequest(20);
                 SetCapability(1);

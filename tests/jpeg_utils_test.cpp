@@ -325,7 +325,9 @@ TEST_F(JpegReaderTest, PresentTagsAreReturnedAndLoggedAbsentOnesGiveTheDefaultSi
     }
 }
 
-TEST_F(JpegReaderTest, TheFirstCallFixesTheIdForTheProcess)
+// The fault pinned: a failed first lookup fixing the preset id 0 for the
+// process, so one transient host failure loses the tag for every later capture.
+TEST_F(JpegReaderTest, TheFirstSuccessfulLookupFixesTheIdForTheProcess)
 {
     test_support::RunInFreshProcess([&] {
         Initialize();
@@ -341,11 +343,12 @@ TEST_F(JpegReaderTest, TheFirstCallFixesTheIdForTheProcess)
         EXPECT_EQ(utils.GetCameraSceneMode(), 5);
         EXPECT_EQ(registry.LookupCount(), lookups + 1);  // looked up all the same
 
-        // The flag's first lookup fails (id 0): later good lookups keep that id.
+        // The flag's first lookup fails: the flag reads as absent, and the next
+        // call looks it up again and reads it.
         registry.SetLookupFails(kCaptureSection, "zrCamera2Flag", true);
         EXPECT_FALSE(utils.GetTaviqCameraFlag());
         registry.SetLookupFails(kCaptureSection, "zrCamera2Flag", false);
-        EXPECT_FALSE(utils.GetTaviqCameraFlag());
+        EXPECT_TRUE(utils.GetTaviqCameraFlag());
     });
 }
 

@@ -309,7 +309,11 @@ TEST(TagMapRelationInstance, FailedAllocationGivesNoInstanceAndALaterCallBuildsI
     });
 }
 
-// The host cannot look ids up: every range maps from 0, as a failed lookup does.
+// The host cannot look ids up: every range of that relation maps from 0, as a
+// failed lookup does. Such a relation is not kept (the fault pinned: keeping it
+// lets one transient host failure misdirect every later conversion in the
+// process): the next call asks the host again, and once the host answers, that
+// relation is kept.
 struct UnavailableCase {
     const char* name;
     bool filler;
@@ -326,23 +330,47 @@ void PrintTo(const UnavailableCase& row, std::ostream* os)
 
 class TagMapRelationUnavailable : public testing::TestWithParam<UnavailableCase> {};
 
-TEST_P(TagMapRelationUnavailable, RangesMapFromZero)
+void SetHostTables(const UnavailableCase& row)
+{
+    host_standin::Proxy::SetChiContextOpsFiller(row.filler);
+    host_standin::Proxy::SetTagOpsEntries(row.getTagOps, row.lookupVendorTag);
+    VendorTagRegistry::Instance().SetAllLookupsFail(row.allLookupsFail);
+}
+
+TEST_P(TagMapRelationUnavailable, RangesMapFromZeroUntilTheHostAnswers)
 {
     test_support::RunInFreshProcess([&] {
         const UnavailableCase& row = GetParam();
-        host_standin::Proxy::SetChiContextOpsFiller(row.filler);
-        host_standin::Proxy::SetTagOpsEntries(row.getTagOps, row.lookupVendorTag);
-        VendorTagRegistry::Instance().SetAllLookupsFail(row.allLookupsFail);
+        SetHostTables(row);
         LogCapture log;
-        EXPECT_EQ(Convert(0x1000), 0u);
-        EXPECT_EQ(Convert(0x1055), 0x55u);
-        EXPECT_EQ(Convert(0xC002022A), 0x22Au);
-        EXPECT_EQ(Convert(0x2000), 0x2000u);
-        EXPECT_EQ(Convert(0x89), 0x11000Au);
-        EXPECT_EQ(log.Count(ANDROID_LOG_ERROR, "ChiX",
-                            "MakeQcomSectionRelation<line>: tag operations unavailable, every section range maps from 0"),
-                  row.errorLines);
+        const std::shared_ptr<TagMapRelation> failed = TagMapRelation::Instance();
+        ASSERT_NE(failed, nullptr);
+        EXPECT_EQ(failed->ConvertInnerEnum2OutEnum(0x1000), 0u);
+        EXPECT_EQ(failed->ConvertInnerEnum2OutEnum(0x1055), 0x55u);
+        EXPECT_EQ(failed->ConvertInnerEnum2OutEnum(0xC002022A), 0x22Au);
+        EXPECT_EQ(failed->ConvertInnerEnum2OutEnum(0x2000), 0x2000u);
+        EXPECT_EQ(failed->ConvertInnerEnum2OutEnum(0x89), 0x11000Au);
+        const std::string unavailable =
+            "MakeQcomSectionRelation<line>: tag operations unavailable, every section range maps from 0";
+        EXPECT_EQ(log.Count(ANDROID_LOG_ERROR, "ChiX", unavailable), row.errorLines);
         EXPECT_EQ(log.Lines().size(), 27u + row.errorLines);
+
+        // Still failing: the next call builds another relation.
+        log.Clear();
+        const std::shared_ptr<TagMapRelation> again = TagMapRelation::Instance();
+        EXPECT_NE(again, failed);
+        EXPECT_EQ(again->ConvertInnerEnum2OutEnum(0x1000), 0u);
+        EXPECT_EQ(log.Lines().size(), 27u + row.errorLines);
+
+        // The host answers: that relation converts from the looked-up ids and is kept.
+        SetHostTables(UnavailableCase{"answering", true, true, true, false, 0});
+        const std::shared_ptr<TagMapRelation> answered = TagMapRelation::Instance();
+        EXPECT_EQ(answered->ConvertInnerEnum2OutEnum(0xC002022A), HostId(kCaptureSection, "dualSensorMode") + 0x22A);
+        const uint64_t lookups = VendorTagRegistry::Instance().LookupCount();
+        EXPECT_EQ(TagMapRelation::Instance(), answered);
+        EXPECT_EQ(VendorTagRegistry::Instance().LookupCount(), lookups);
+        // A relation handed out while the host failed keeps its own ranges.
+        EXPECT_EQ(failed->ConvertInnerEnum2OutEnum(0x1000), 0u);
     });
 }
 

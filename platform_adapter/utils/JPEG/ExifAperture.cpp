@@ -11,6 +11,7 @@
 
 #include "platform_adapter/detail/Log.h"
 #include "platform_adapter/utils/JPEG/JPEGUtils.h"
+#include "platform_adapter/utils/JPEG/detail/FirstTagId.h"
 #include "platform_adapter/utils/JPEG/detail/HostValue.h"
 #include "platform_adapter/utils/JPEG/detail/JPEGCommon.h"
 
@@ -34,6 +35,10 @@ constexpr int32_t kFNumbersLastIndex = static_cast<int32_t>(std::size(kFNumbers)
 constexpr int32_t kNewFNumbersLastIndex = static_cast<int32_t>(std::size(kNewFNumbers)) - 1;
 
 constexpr int32_t kDefaultApertureIndex = 8;
+
+// The device capability that selects the larger table, and its id for the process.
+constexpr char kCapabilityTag[] = "newApertureValueSupported";
+detail::FirstTagId g_capabilityTagId;
 
 // Scene modes that select an aperture step: always, or for the facing camera in portrait mode.
 constexpr int32_t kSceneAperture = 19;
@@ -76,18 +81,17 @@ void JPEGUtils::UpdateTaviqApertureVal(void* params)
     if (record == nullptr) {
         return;
     }
-    const std::optional<uint8_t> haecEnable = SlotValue<uint8_t>(ReadFreshTag("aecHAECEnable"));
+    const std::optional<uint8_t> haecEnable = ReadFreshValue<uint8_t>("aecHAECEnable", kOperation);
     if (haecEnable.has_value()) {
         PA_LOGD(kJpegTag, kOperation, "%s<%d>: aecHAECEnable:%u", static_cast<unsigned>(*haecEnable));
     }
 
-    // The capability's id is fixed by the first call that could look it up.
+    // The capability's id is fixed by the first call whose lookup succeeded.
     std::optional<uint8_t> newApertureCapability;
-    const std::optional<uint32_t> lookedUpId =
-        LookupTagId(detail::kCapabilitySection, "newApertureValueSupported");
-    if (lookedUpId.has_value()) {
-        static const uint32_t capabilityTagId = *lookedUpId | kStaticMetadataFlag;
-        newApertureCapability = SlotValue<uint8_t>(ReadTag(capabilityTagId));
+    const std::optional<uint32_t> lookedUpId = LookupTagId(detail::kCapabilitySection, kCapabilityTag);
+    const std::optional<uint32_t> capabilityTagId = g_capabilityTagId.Resolve(lookedUpId, kStaticMetadataFlag);
+    if (capabilityTagId.has_value()) {
+        newApertureCapability = SlotValue<uint8_t>(ReadTag(*capabilityTagId), kOperation, kCapabilityTag);
     }
     const uint8_t newApertureSupported = newApertureCapability.value_or(0);
 
@@ -97,19 +101,19 @@ void JPEGUtils::UpdateTaviqApertureVal(void* params)
     }
 
     const int32_t highestIndex = HighestApertureIndex(newApertureCapability);
-    const std::optional<int32_t> apertureValue = SlotValue<int32_t>(ReadFreshTag("apertureValue"));
+    const std::optional<int32_t> apertureValue = ReadFreshValue<int32_t>("apertureValue", kOperation);
     const int32_t index = apertureValue.has_value() ? std::clamp(*apertureValue, 0, highestIndex) : kDefaultApertureIndex;
 
     if (ReadFreshTag("apertureMode").pData == nullptr) {
         PA_LOGE(kJpegTag, kOperation, "%s<%d>: get apertureMode failed");
         return;
     }
-    const std::optional<int32_t> facing = SlotValue<int32_t>(ReadFreshTag("cameraFaingMode"));
+    const std::optional<int32_t> facing = ReadFreshValue<int32_t>("cameraFaingMode", kOperation);
     if (!facing.has_value()) {
         detail::LogCamxError("[ERROR]%s %s:620 %s() get facingData failed", kOperation);
         return;
     }
-    const std::optional<int32_t> portraitMode = SlotValue<int32_t>(ReadFreshTag("portraitMode"));
+    const std::optional<int32_t> portraitMode = ReadFreshValue<int32_t>("portraitMode", kOperation);
     if (!portraitMode.has_value()) {
         detail::LogCamxError("[ERROR]%s %s:632 %s() get portraitData failed", kOperation);
         return;

@@ -17,7 +17,6 @@
 namespace QxNimb::Platform::Utils {
 
 using detail::kJpegTag;
-using detail::SlotValue;
 
 namespace {
 
@@ -73,15 +72,15 @@ void JPEGUtils::UpdateEXIFCustomInfo(void*)
     }
     ShotModeText text(scene == kSceneSmart ? kWordSmart : scene == kSceneHdr ? kWordHdr : "");
 
-    const std::optional<uint8_t> vividMoment = SlotValue<uint8_t>(ReadFreshTag("enableVividMoment"));
-    const std::optional<uint8_t> vividAutoCapture = SlotValue<uint8_t>(ReadFreshTag("vividMomentAutoCapture"));
+    const std::optional<uint8_t> vividMoment = ReadFreshValue<uint8_t>("enableVividMoment", kOperation);
+    const std::optional<uint8_t> vividAutoCapture = ReadFreshValue<uint8_t>("vividMomentAutoCapture", kOperation);
     if (vividMoment == kVividMomentOn && vividAutoCapture == kVividMomentOn) {
         text = ShotModeText(kWordVividMoment);
         AppendVideoRecordId(text, ReadFreshTag(kVideoRecordIdTag), kOperation);
         PA_LOGI(kJpegTag, kOperation, "%s<%d>: shotMode = %s", text.CStr());
     }
 
-    const std::optional<uint8_t> autoCapture = SlotValue<uint8_t>(ReadFreshTag("AIAutoCapture"));
+    const std::optional<uint8_t> autoCapture = ReadFreshValue<uint8_t>("AIAutoCapture", kOperation);
     if (detail::IsSceneOneOf(scene, detail::kAiCaptureScenes) && autoCapture.has_value()) {
         const uint8_t best = GetCustomExifBestMomentNumber();
         const uint8_t type = GetCustomExifWonderfulType();

@@ -14,6 +14,7 @@ using detail::kJpegTag;
 namespace {
 
 constexpr uint32_t kControlAfModeTagId = 0x08010007;  // android.control.afMode, request
+constexpr char kControlAfModeTagName[] = "android.control.afMode";
 constexpr char kAiSceneResultTag[] = "exifAiSceneResult";
 
 // android.control.afMode values with their own text.
@@ -48,7 +49,8 @@ AfText AfTextFor(uint8_t afMode)
 void JPEGUtils::UpdateEXIFAFMode(void*)
 {
     constexpr char kOperation[] = "UpdateEXIFAFMode";
-    const std::optional<uint8_t> afMode = detail::SlotValue<uint8_t>(ReadTag(kControlAfModeTagId));
+    const std::optional<uint8_t> afMode =
+        detail::SlotValue<uint8_t>(ReadTag(kControlAfModeTagId), kOperation, kControlAfModeTagName);
     if (!afMode.has_value()) {
         PA_LOGW(kJpegTag, kOperation, "%s<%d>: AF Mode: nullptr. So not updating this data in Exif");
         return;
@@ -67,7 +69,7 @@ void JPEGUtils::UpdateEXIFAISceneResult(void*)
         PA_LOGE(kJpegTag, kOperation, "%s<%d>: get exifAiSceneResult failed");
         return;
     }
-    const std::optional<uint32_t> size = detail::SlotValue<uint32_t>(ReadFreshTag("exifAiSceneResultSize"));
+    const std::optional<uint32_t> size = ReadFreshValue<uint32_t>("exifAiSceneResultSize", kOperation);
     if (!size.has_value()) {
         PA_LOGE(kJpegTag, kOperation, "%s<%d>: get exifAiSceneResultSize failed");
         return;

@@ -60,11 +60,13 @@ void JPEGUtils::UpdatetEXIFGPSCoordinates(void* params)
 
 void JPEGUtils::UpdatetEXIFGPSDateTimeStamp(void* params)
 {
-    const JPEGCmdParams* record = detail::RecordWithValue1(params, "UpdatetEXIFGPSDateTimeStamp");
+    constexpr char kOperation[] = "UpdatetEXIFGPSDateTimeStamp";
+    const JPEGCmdParams* record = detail::RecordWithValue1(params, kOperation);
     if (record == nullptr || !detail::IsSceneOneOf(GetCameraSceneMode(), detail::kAiCaptureScenes)) {
         return;
     }
-    const std::optional<int64_t> timestamp = detail::SlotValue<int64_t>(ReadCachedTag(CachedTag::kJpegGpsTimestamp));
+    const std::optional<int64_t> timestamp =
+        detail::SlotValue<int64_t>(ReadCachedTag(CachedTag::kJpegGpsTimestamp), kOperation, "jpegGpsTimestamp");
     if (!timestamp.has_value()) {
         return;
     }

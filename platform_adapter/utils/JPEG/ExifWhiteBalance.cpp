@@ -26,6 +26,12 @@ constexpr uint32_t kWhiteBalanceTagIds[kWhiteBalanceSlotCount] = {
     0x080E0003,  // android.sensor.referenceIlluminant1, request
     0x700E0003,  // android.sensor.referenceIlluminant1, static metadata
 };
+// The tags' names in messages, in the same order.
+constexpr const char* kWhiteBalanceTagNames[kWhiteBalanceSlotCount] = {
+    "android.control.awbMode",
+    "android.sensor.referenceIlluminant1",
+    "android.sensor.referenceIlluminant1 (static)",
+};
 
 constexpr uint8_t kAwbModeAuto = 1;
 // EXIF WhiteBalance and LightSource values.
@@ -43,9 +49,14 @@ void JPEGUtils::UpdateEXIFWhiteBalance(void* params)
         return;
     }
     void* slots[kWhiteBalanceSlotCount] = {};
-    ReadTags(kWhiteBalanceTagIds, slots, kWhiteBalanceSlotCount);
+    uint64_t sizes[kWhiteBalanceSlotCount] = {};
+    ReadTags(kWhiteBalanceTagIds, slots, kWhiteBalanceSlotCount, sizes);
+    // Each tag's byte, or nothing when it is absent or reported shorter than a byte.
+    const auto slotByte = [&slots, &sizes, kOperation](WhiteBalanceSlot slot) {
+        return SlotValue<uint8_t>(HostTagValue{slots[slot], sizes[slot]}, kOperation, kWhiteBalanceTagNames[slot]);
+    };
 
-    const std::optional<uint8_t> awbMode = SlotValue<uint8_t>(slots[kAwbModeSlot]);
+    const std::optional<uint8_t> awbMode = slotByte(kAwbModeSlot);
     if (!awbMode.has_value()) {
         PA_LOGW(kJpegTag, kOperation, "%s<%d>: White balance mode: nullptr. So not updating this data in Exif");
         return;
@@ -54,10 +65,10 @@ void JPEGUtils::UpdateEXIFWhiteBalance(void* params)
     PA_LOGD(kJpegTag, kOperation, "%s<%d>: White balance mode received %d", *awbMode);
 
     uint8_t illuminant = 0;
-    if (const std::optional<uint8_t> request = SlotValue<uint8_t>(slots[kRequestIlluminantSlot])) {
+    if (const std::optional<uint8_t> request = slotByte(kRequestIlluminantSlot)) {
         illuminant = *request;
         PA_LOGD(kJpegTag, kOperation, "%s<%d>: Source light %d", illuminant);
-    } else if (const std::optional<uint8_t> fallback = SlotValue<uint8_t>(slots[kStaticIlluminantSlot])) {
+    } else if (const std::optional<uint8_t> fallback = slotByte(kStaticIlluminantSlot)) {
         illuminant = *fallback;
         PA_LOGD(kJpegTag, kOperation, "%s<%d>: use static Source light %d", illuminant);
     } else {

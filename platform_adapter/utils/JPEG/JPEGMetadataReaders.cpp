@@ -1,18 +1,20 @@
 // The metadata readers and the host reads they share.
 //
 // A reader looks its vendor tag up on every call, but the id handed to getDataList
-// is the one the first call in the process formed (looked-up id OR the request
-// flag), kept in a function-local static per reader. Readers of standard Android
-// tags use fixed ids. An absent tag gives the reader's default without a message;
-// a present one is logged at INFO with the reader's message.
-#include <array>
+// is the one the first successful lookup in the process formed (looked-up id OR
+// the request flag), kept per reader. A failed lookup fixes nothing: until a
+// lookup succeeds the tag reads as absent, afterwards the kept id is read. Readers of standard
+// Android tags use fixed ids. An absent tag, or one whose reported size is
+// shorter than the reader's value, gives the reader's default without an INFO
+// line; a present one is logged at INFO with the reader's message.
 #include <cstring>
-#include <utility>
+#include <iterator>
 
 #include "bounds_checked/bounds_checked.h"
 #include "platform_adapter/detail/HostValueBounds.h"
 #include "platform_adapter/detail/Log.h"
 #include "platform_adapter/utils/JPEG/JPEGUtils.h"
+#include "platform_adapter/utils/JPEG/detail/FirstTagId.h"
 #include "platform_adapter/utils/JPEG/detail/HostValue.h"
 #include "platform_adapter/utils/JPEG/detail/JPEGCommon.h"
 
@@ -36,8 +38,8 @@ enum FixedReader : size_t {
 
 struct ReaderRow {
     const char* operation;  // the reader's name, the message's name argument
-    const char* tagName;    // vendor tag of the capture section; null for a fixed id
-    uint32_t fixedTagId;    // flagged Android tag id
+    const char* tagName;    // vendor tag of the capture section, or the Android tag a fixed id names
+    uint32_t fixedTagId;    // flagged Android tag id; 0 for a vendor tag
     const char* format;     // INFO message with the value; null when the reader has none
 };
 
@@ -57,39 +59,24 @@ constexpr ReaderRow kReaders[] = {
     {"GetVaryApertureVal",             "AECApertureInfo",           0,          nullptr},
     {"UpdatetEXIFGPSCoordinates",      "jpegGpsCoordinates",        0,          nullptr},
     {"UpdatetEXIFGPSDateTimeStamp",    "jpegGpsTimestamp",          0,          nullptr},
-    {"GetZoomRatio",                   nullptr,                     0x0801002F, "%s<%d>: GetZoomRatio %f"},
-    {"GetFlashMode",                   nullptr,                     0x08040002, "%s<%d>: GetFlashMode %o"},
-    {"GetControlAEMode",               nullptr,                     0x08010003, "%s<%d>: GetControlAEMode %d"},
+    {"GetZoomRatio",                   "android.control.zoomRatio", 0x0801002F, "%s<%d>: GetZoomRatio %f"},
+    {"GetFlashMode",                   "android.flash.mode",        0x08040002, "%s<%d>: GetFlashMode %o"},
+    {"GetControlAEMode",               "android.control.aeMode",    0x08010003, "%s<%d>: GetControlAEMode %d"},
 };
 static_assert(std::size(kReaders) == kReaderCount, "one row per reader");
 
-// The id the first read of cached tag `Index` formed, for the life of the process.
-template <size_t Index>
-uint32_t FirstTagId(uint32_t lookedUpId)
-{
-    static const uint32_t tagId = lookedUpId | kRequestMetadataFlag;
-    return tagId;
-}
+// The ids the first successful lookups of the cached tags formed, in CachedTag order.
+detail::FirstTagId g_firstTagIds[CachedTag::kCount];
 
-using FirstTagIdFunc = uint32_t (*)(uint32_t);
-
-template <size_t... Index>
-constexpr std::array<FirstTagIdFunc, sizeof...(Index)> MakeFirstTagIds(std::index_sequence<Index...>)
-{
-    return {&FirstTagId<Index>...};
-}
-
-constexpr auto kFirstTagIds = MakeFirstTagIds(std::make_index_sequence<CachedTag::kCount>());
-
-// The reader's value from its data slot, logged when present.
+// The reader's value, logged when present.
 template <typename T, size_t Reader>
-std::optional<T> Reported(const void* slot)
+std::optional<T> Reported(const HostTagValue& value)
 {
-    const std::optional<T> value = SlotValue<T>(slot);
-    if (value.has_value()) {
-        PA_LOGI(kJpegTag, kReaders[Reader].operation, kReaders[Reader].format, *value);
+    const std::optional<T> read = SlotValue<T>(value, kReaders[Reader].operation, kReaders[Reader].tagName);
+    if (read.has_value()) {
+        PA_LOGI(kJpegTag, kReaders[Reader].operation, kReaders[Reader].format, *read);
     }
-    return value;
+    return read;
 }
 
 }  // namespace
@@ -100,7 +87,9 @@ std::optional<uint32_t> JPEGUtils::LookupTagId(const char* pSectionName, const c
         return std::nullopt;
     }
     uint32_t tagId = 0;
-    mCustomEntry.LookupVendorTag(pSectionName, pTagName, &tagId);
+    if (mCustomEntry.LookupVendorTag(pSectionName, pTagName, &tagId) != 0) {
+        return std::nullopt;
+    }
     return tagId;
 }
 
@@ -140,10 +129,8 @@ HostTagValue JPEGUtils::ReadCachedTag(size_t cachedTag) const
         return HostTagValue{};
     }
     const std::optional<uint32_t> lookedUpId = LookupTagId(detail::kCaptureSection, kReaders[cachedTag].tagName);
-    if (!lookedUpId.has_value()) {
-        return HostTagValue{};
-    }
-    return ReadTag(kFirstTagIds[cachedTag](*lookedUpId));
+    const std::optional<uint32_t> tagId = g_firstTagIds[cachedTag].Resolve(lookedUpId, kRequestMetadataFlag);
+    return tagId.has_value() ? ReadTag(*tagId) : HostTagValue{};
 }
 
 HostTagValue JPEGUtils::ReadFreshTag(const char* pTagName) const
@@ -158,9 +145,8 @@ HostTagValue JPEGUtils::ReadFreshTag(const char* pTagName) const
 template <typename T, size_t Row>
 std::optional<T> JPEGUtils::ReadReader() const
 {
-    const HostTagValue value =
-        kReaders[Row].tagName != nullptr ? ReadCachedTag(Row) : ReadTag(kReaders[Row].fixedTagId);
-    return Reported<T, Row>(value.pData);
+    const HostTagValue value = kReaders[Row].fixedTagId == 0 ? ReadCachedTag(Row) : ReadTag(kReaders[Row].fixedTagId);
+    return Reported<T, Row>(value);
 }
 
 bool JPEGUtils::GetTaviqCameraFlag()

@@ -112,7 +112,8 @@ public:
     const AECApertureInfo& GetAECApertureInfo() const { return mAECApertureInfo; }
 
 private:
-    // The looked-up id of a vendor tag; nothing when the host table has no lookup.
+    // The looked-up id of a vendor tag; nothing when the host table has no lookup
+    // or the lookup fails.
     PA_HIDDEN std::optional<uint32_t> LookupTagId(const char* pSectionName, const char* pTagName) const;
     // One getDataList call for `count` tags (at most kMaxTagsPerRead); every slot
     // stays null when the callable or the host table is missing. `pSizes`, when
@@ -120,10 +121,16 @@ private:
     PA_HIDDEN void ReadTags(const uint32_t* pTagIds, void** ppSlots, uint32_t count,
                             uint64_t* pSizes = nullptr) const;
     PA_HIDDEN HostTagValue ReadTag(uint32_t tagId) const;
-    // A tag of the capture section with the id its first read fixed (detail::CachedTag).
+    // A tag of the capture section with the id its first successful lookup fixed
+    // (detail::CachedTag).
     PA_HIDDEN HostTagValue ReadCachedTag(size_t cachedTag) const;
     // A tag of the capture section, looked up afresh.
     PA_HIDDEN HostTagValue ReadFreshTag(const char* pTagName) const;
+    // The value of type T of a tag looked up afresh (defined in
+    // detail/HostValue.h): nothing when the tag is absent or its reported size
+    // is shorter than T (logged under `operation`).
+    template <typename T>
+    std::optional<T> ReadFreshValue(const char* pTagName, const char* operation) const;
     // Copies "AECApertureInfo" into mAECApertureInfo (cleared when the tag is
     // absent or too short); true when the tag's value was copied.
     PA_HIDDEN bool CopyAECApertureInfo();

@@ -1,6 +1,5 @@
-// Which type codes the factory builds a utility for, so the registry can tell a
-// rejected code (remembered as an empty entry) from a creation that failed for
-// want of memory (remembered not at all, so the next call creates again).
+// Which type codes the factory builds a utility for, so the registry touches its
+// maps only for those: a rejected code is stored nowhere and costs no memory.
 #ifndef PLATFORM_ADAPTER_UTILS_DETAIL_FACTORYTYPES_H
 #define PLATFORM_ADAPTER_UTILS_DETAIL_FACTORYTYPES_H
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <iterator>
+#include <optional>
 
 #include "bounds_checked/bounds_checked.h"
 #include "platform_adapter/detail/HostValueBounds.h"
@@ -39,15 +40,29 @@ constexpr int kEISShiftScene = 67;
 constexpr int kSEFaceExcludedScene = 28;
 constexpr int kSEFaceExcludedFps = 60;
 
-// Reads a cached tag; null when absent or not resolvable.
-const void* ReadCachedTag(const FDRegisteredFuncs* pFuncs, FDCachedTag tag)
+// A value of type T at the start of a tag's data; nothing when the tag is absent
+// or the size the host reported is shorter than T (logged under `operation`).
+template <typename T>
+std::optional<T> TagValue(const HostTagValue& value, const char* operation, const char* tagName)
+{
+    const void* pData = Platform::detail::BoundedHostValue(value, sizeof(T), kTag, operation, tagName);
+    if (pData == nullptr) {
+        return std::nullopt;
+    }
+    return detail::ReadValue<T>(pData);
+}
+
+// A cached tag's value of type T; nothing when it is absent, not resolvable or
+// too short.
+template <typename T>
+std::optional<T> CachedTagValue(const FDRegisteredFuncs* pFuncs, FDCachedTag tag, const char* operation)
 {
     uint32_t flaggedId = 0;
     if (!detail::CachedTagId(tag, flaggedId)) {
-        return nullptr;
+        return std::nullopt;
     }
     int result = 0;
-    return detail::ReadTagData(pFuncs, flaggedId, result).pData;
+    return TagValue<T>(detail::ReadTagData(pFuncs, flaggedId, result), operation, detail::CachedTagName(tag));
 }
 
 // Reads a tag resolved on this use. A failed lookup reads nothing (the preset id
@@ -81,13 +96,13 @@ uint64_t FaceListBytes(const HostTagValue& faceList)
 
 int FDUtils::GetCameraSceneMode() const
 {
-    const void* pData = ReadCachedTag(m_registedFunc, FDCachedTag::CameraSceneMode);
-    if (pData == nullptr) {
+    constexpr char kOp[] = "GetCameraSceneMode";
+    const std::optional<int32_t> sceneMode = CachedTagValue<int32_t>(m_registedFunc, FDCachedTag::CameraSceneMode, kOp);
+    if (!sceneMode.has_value()) {
         return kSceneModeAbsent;
     }
-    const int sceneMode = detail::ReadValue<int32_t>(pData);
-    PA_LOGI(kTag, "GetCameraSceneMode", "%s<%d>: CameraSceneMode %d", sceneMode);
-    return sceneMode;
+    PA_LOGI(kTag, kOp, "%s<%d>: CameraSceneMode %d", *sceneMode);
+    return *sceneMode;
 }
 
 bool FDUtils::IsSceneIn(const int* pScenes, size_t count) const
@@ -113,8 +128,7 @@ bool FDUtils::IsSpecificSceneForROICropBound()
 
 bool FDUtils::ReadCameraFlag() const
 {
-    const void* pData = ReadCachedTag(m_registedFunc, FDCachedTag::CameraFlag);
-    return pData != nullptr && detail::ReadValue<uint8_t>(pData) != 0;
+    return CachedTagValue<uint8_t>(m_registedFunc, FDCachedTag::CameraFlag, "IsTaviqCamera").value_or(0) != 0;
 }
 
 bool FDUtils::IsSceneEnabledEIS() const
@@ -129,8 +143,8 @@ bool FDUtils::IsTaviqCamera() const
 
 int FDUtils::GetCameraVideoModeFps() const
 {
-    const void* pData = ReadCachedTag(m_registedFunc, FDCachedTag::VideoFps);
-    return pData == nullptr ? kDefaultVideoFps : detail::ReadValue<int32_t>(pData);
+    return CachedTagValue<int32_t>(m_registedFunc, FDCachedTag::VideoFps, "GetCameraVideoModeFps")
+        .value_or(kDefaultVideoFps);
 }
 
 bool FDUtils::IsQxSEFaceAlgoSupport() const
@@ -141,8 +155,7 @@ bool FDUtils::IsQxSEFaceAlgoSupport() const
     }
     const int sceneMode = GetCameraSceneMode();
     if (sceneMode == kSEFaceExcludedScene) {
-        const void* pFps = ReadCachedTag(m_registedFunc, FDCachedTag::VideoFps);
-        if (pFps != nullptr && detail::ReadValue<int32_t>(pFps) == kSEFaceExcludedFps) {
+        if (CachedTagValue<int32_t>(m_registedFunc, FDCachedTag::VideoFps, kOp) == kSEFaceExcludedFps) {
             return false;
         }
     }
@@ -188,11 +201,11 @@ bool FDUtils::IsCurrSceneSpecificAlgorithm(QxSceneSpecificAlgo algo)
 float FDUtils::GetCurrentZoomRatio() const
 {
     int result = 0;
-    const void* pData = detail::ReadTagData(m_registedFunc, detail::kZoomRatioTagId, result).pData;
-    if (result != 0 || pData == nullptr) {
+    const HostTagValue zoomRatio = detail::ReadTagData(m_registedFunc, detail::kZoomRatioTagId, result);
+    if (result != 0) {
         return kDefaultZoomRatio;
     }
-    return detail::ReadValue<float>(pData);
+    return TagValue<float>(zoomRatio, "GetCurrentZoomRatio", detail::kZoomRatioTagName).value_or(kDefaultZoomRatio);
 }
 
 void FDUtils::UpdateZoomRatio(float& zoomRatio)

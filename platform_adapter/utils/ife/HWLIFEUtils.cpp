@@ -91,13 +91,15 @@ constexpr uint32_t kMuxSingle = 1;
 constexpr uint32_t kPreviewFollowsSnapshotValues[] = {31, 28};
 // The stage record's name in messages.
 constexpr char kStageRecordName[] = "SFE stage record";
-// The second id of the "cameraSessionSceneMode" range.
+// The second id of the "cameraSessionSceneMode" range, and its name in messages.
 constexpr uint32_t kSecondTagInnerId = 0xC0000001;
+constexpr char kSecondTagName[] = "cameraSessionSceneMode + 1";
 
 // ANDROID_SENSOR_TEST_PATTERN_MODE as a request tag, and its black mode.
 constexpr uint32_t kSensorTestPatternModeTag = 0x000E0018;
 constexpr uint32_t kTestPatternTag = kSensorTestPatternModeTag | kRequestMetadataFlag;
 constexpr uint32_t kTestPatternModeBlack = 5;
+constexpr char kTestPatternTagName[] = "android.sensor.testPatternMode";
 
 constexpr int kDualIfeSceneMode = 60;
 constexpr int kIspIQSceneModes[] = {0, 1, 72};
@@ -306,9 +308,12 @@ void HWLIFEUtils::OverrideSFEData(void* params)
     if (std::shared_ptr<ZrCamera::TagMapRelation> relation = ZrCamera::TagMapRelation::Instance()) {
         const uint32_t secondTagId = relation->ConvertInnerEnum2OutEnum(kSecondTagInnerId) | kRequestMetadataFlag;
         relation.reset();
-        pSecondValue = ReadOneTag(secondTagId, [record](uint32_t* pTagIds, void** ppData, uint64_t* pCounts) {
-                           record->getDataList(pTagIds, ppData, pCounts, 1, 0, 0);
-                       }).pData;
+        const HostTagValue secondValue =
+            ReadOneTag(secondTagId, [record](uint32_t* pTagIds, void** ppData, uint64_t* pCounts) {
+                record->getDataList(pTagIds, ppData, pCounts, 1, 0, 0);
+            });
+        pSecondValue = Platform::detail::BoundedHostValue(secondValue, sizeof(uint32_t), kTag, "OverrideSFEData",
+                                                          kSecondTagName);
     }
 
     SelectMux(record->pIspData, stage, record->muxCountValue, pSecondValue);
@@ -330,9 +335,13 @@ void HWLIFEUtils::UpdateAWBGains(void* params)
     if (record == nullptr || !record->getDataList || !AllPresent(record->pGain0, record->pGain1, record->pGain2)) {
         return;
     }
-    const void* pMode = ReadOneTag(kTestPatternTag, [record](uint32_t* pTagIds, void** ppData, uint64_t* pCounts) {
-                            record->getDataList(pTagIds, ppData, pCounts, 1, 0, 0);
-                        }).pData;
+    const HostTagValue mode =
+        ReadOneTag(kTestPatternTag, [record](uint32_t* pTagIds, void** ppData, uint64_t* pCounts) {
+            record->getDataList(pTagIds, ppData, pCounts, 1, 0, 0);
+        });
+    // A mode reported shorter than its 32 bits counts as absent.
+    const void* pMode =
+        Platform::detail::BoundedHostValue(mode, sizeof(uint32_t), kTag, "UpdateAWBGains", kTestPatternTagName);
     if (pMode == nullptr) {
         PA_LOGE(kTag, "UpdateAWBGains", "%s<%d>: TestPattern mode failed");
         return;

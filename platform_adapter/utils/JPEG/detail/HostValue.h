@@ -11,6 +11,9 @@
 #include <optional>
 #include <type_traits>
 
+#include "platform_adapter/detail/HostValueBounds.h"
+#include "platform_adapter/utils/JPEG/JPEGUtils.h"
+#include "platform_adapter/utils/JPEG/detail/JPEGCommon.h"
 #include "platform_adapter/utils/host/HostCallables.h"
 
 namespace QxNimb::Platform::Utils::detail {
@@ -41,11 +44,28 @@ std::optional<T> SlotValue(const void* slot)
     return LoadAt<T>(slot);
 }
 
+// The value of type T a host tag holds: nothing when the tag is absent, or when
+// the size the host reported for it is shorter than T (logged at WARN under
+// `operation`, naming `tagName`). A size of 0 is unknown and the value is read.
 template <typename T>
-std::optional<T> SlotValue(const HostTagValue& value)
+std::optional<T> SlotValue(const HostTagValue& value, const char* operation, const char* tagName)
 {
-    return SlotValue<T>(value.pData);
+    return SlotValue<T>(Platform::detail::BoundedHostValue(value, sizeof(T), kJpegTag, operation, tagName));
 }
+
+}  // namespace QxNimb::Platform::Utils::detail
+
+namespace QxNimb::Platform::Utils {
+
+template <typename T>
+std::optional<T> JPEGUtils::ReadFreshValue(const char* pTagName, const char* operation) const
+{
+    return detail::SlotValue<T>(ReadFreshTag(pTagName), operation, pTagName);
+}
+
+}  // namespace QxNimb::Platform::Utils
+
+namespace QxNimb::Platform::Utils::detail {
 
 // The low byte of a 32-bit value.
 inline uint8_t LowByte(int32_t value)

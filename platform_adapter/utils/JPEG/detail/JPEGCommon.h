@@ -14,7 +14,7 @@ constexpr char kJpegTag[] = "JPEGUtils";
 constexpr char kCaptureSection[] = "com.quorvia.capture.metadata";
 constexpr char kCapabilitySection[] = "com.quorvia.device.capabilities";
 
-// Tags of the capture section whose ids the first read fixes for the process
+// Tags of the capture section whose ids the first successful lookup fixes for the process
 // (rows of the reader table in JPEGMetadataReaders.cpp, in this order).
 namespace CachedTag {
 enum : size_t {

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <mutex>
 
+#include "platform_adapter/detail/NeverDestroyed.h"
 #include "platform_adapter/utils/host/NIMBProxy.h"
 
 namespace QxNimb::Platform::Utils::detail {
@@ -27,9 +28,16 @@ std::atomic<uint64_t> g_cachedIds[kCachedTagCount] = {kUnresolved, kUnresolved, 
 
 // The process-wide table shared by every FDUtils object (mCustomEntry). Every
 // refill starts from its current content (it is never cleared), runs the host's
-// filler on a copy outside the lock, and writes back only what changed.
-std::mutex g_customEntryMutex;
+// filler on a copy outside the lock, and writes back only what changed. The
+// mutex is built on first use and never destroyed (the table is plain data with
+// nothing to destroy), so a lookup still running at exit finds both intact.
 CamxCustomEntry mCustomEntry{};
+
+std::mutex& CustomEntryMutex()
+{
+    static Platform::detail::NeverDestroyed<std::mutex> mutex;
+    return mutex.Get();
+}
 
 LookupVendorTagFunc RefillAndGetLookup()
 {
@@ -39,12 +47,12 @@ LookupVendorTagFunc RefillAndGetLookup()
     }
     CamxCustomEntry fresh;
     {
-        std::lock_guard<std::mutex> lock(g_customEntryMutex);
+        std::lock_guard<std::mutex> lock(CustomEntryMutex());
         fresh = mCustomEntry;
     }
     filler(&fresh);
     {
-        std::lock_guard<std::mutex> lock(g_customEntryMutex);
+        std::lock_guard<std::mutex> lock(CustomEntryMutex());
         if (std::memcmp(&fresh, &mCustomEntry, sizeof(fresh)) != 0) {
             mCustomEntry = fresh;
         }
@@ -90,6 +98,11 @@ bool CachedTagId(FDCachedTag tag, uint32_t& flaggedId)
     }
     flaggedId = static_cast<uint32_t>(cached);
     return true;
+}
+
+const char* CachedTagName(FDCachedTag tag)
+{
+    return kCachedTags[static_cast<size_t>(tag)].name;
 }
 
 HostTagValue ReadTagData(const FDRegisteredFuncs* pFuncs, uint32_t flaggedId, int& result)

@@ -28,6 +28,7 @@ constexpr FDVendorTag kSEFaceScenesTag = {kCapabilitySection, "supportQxSEFaceAl
 
 // android.control.zoomRatio, a standard tag with a fixed id.
 constexpr uint32_t kZoomRatioTagId = 0x0001002F | kRequestMetadataFlag;
+constexpr char kZoomRatioTagName[] = "android.control.zoomRatio";
 
 // Tags whose id is resolved once per process and then kept.
 enum class FDCachedTag { CameraSceneMode, CameraFlag, VideoFps, DeviceOrientation };
@@ -45,6 +46,9 @@ bool LookupTagId(const FDVendorTag& tag, uint32_t& tagId, int& lookupResult);
 // The id of a cached tag with its read flag, resolved on the first use whose
 // lookup succeeds. False while no lookup has succeeded.
 bool CachedTagId(FDCachedTag tag, uint32_t& flaggedId);
+
+// A cached tag's name, for messages.
+const char* CachedTagName(FDCachedTag tag);
 
 // Reads one tag through getDataList, with the size the host reported for it. The
 // data is null when the tag is absent or the host record or its callable is
