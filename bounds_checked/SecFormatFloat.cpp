@@ -68,11 +68,11 @@ char SignOf(bool negative, uint32_t flags)
 
 }  // namespace
 
-int SecFormatFloat(char* buffer, const char* spec, ...)
+int SecFormatFloat(char* buffer, const char* directive, ...)
 {
     va_list args;
-    va_start(args, spec);
-    const int length = vsprintf(buffer, spec, args);
+    va_start(args, directive);
+    const int length = vsprintf(buffer, directive, args);
     va_end(args);
     return length;
 }

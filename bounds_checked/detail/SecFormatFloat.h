@@ -9,10 +9,10 @@
 
 namespace bounds_checked::detail {
 
-// spec is a complete directive for one floating conversion whose width and
+// directive is a complete directive for one floating conversion whose width and
 // precision are '*'; the arguments are the width, the precision and the value.
-// buffer must hold the longest text spec can produce. Returns vsprintf's result.
-int SecFormatFloat(char* buffer, const char* spec, ...);
+// buffer must hold the longest text directive can produce. Returns vsprintf's result.
+int SecFormatFloat(char* buffer, const char* directive, ...);
 
 // The text of a double conversion inside its padding: the sign as a prefix,
 // then the body (digits, point, exponent, or inf / nan).
