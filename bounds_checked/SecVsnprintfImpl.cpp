@@ -24,7 +24,9 @@
 #include "bounds_checked/detail/FormatDirective.h"
 #include "bounds_checked/detail/FormatTables.h"
 #include "bounds_checked/detail/IntegerDigits.h"
+#include "bounds_checked/detail/OutputSink.h"
 #include "bounds_checked/detail/SecFormatFloat.h"
+#include "bounds_checked/detail/ShortDecimal.h"
 
 namespace bounds_checked::detail {
 namespace {
@@ -41,14 +43,6 @@ constexpr int kMaxIntegerPrecision = static_cast<int>(kDigitAreaSize);
 constexpr size_t kFloatDirectiveAreaSize = 16;
 constexpr size_t kWideCharAreaSize = 16;
 static_assert(MB_LEN_MAX <= kWideCharAreaSize, "one multibyte character must fit its area");
-
-// Texts of this length or more are copied as one block, shorter ones with a
-// few fixed-size moves; runs of padding up to kShortRun bytes are such moves too.
-constexpr size_t kBlockCopyLength = 12;
-constexpr size_t kShortRun = 16;
-constexpr char kSpaceRun[] = "                ";
-constexpr char kZeroRun[] = "0000000000000000";
-static_assert(sizeof(kSpaceRun) == kShortRun + 1 && sizeof(kZeroRun) == kShortRun + 1, "one short run each");
 
 constexpr char kNullText[] = "(null)";
 constexpr wchar_t kNullWideText[] = L"(null)";
@@ -117,100 +111,6 @@ constexpr std::array<bool, 256> MakeEndsText()
 constexpr std::array<bool, 256> kEndsText = MakeEndsText();
 
 enum class Step : uint8_t { kContinue, kOverflow, kFormatError };
-
-// Copies a count below kBlockCopyLength, or up to kShortRun, with two
-// overlapping moves of the widest size that fits, reading and writing only the
-// count's bytes.
-inline __attribute__((always_inline)) void CopyShort(char* to, const char* from, size_t n)
-{
-    if (n >= 8) {
-        memcpy(to, from, 8);
-        memcpy(to + n - 8, from + n - 8, 8);
-    } else if (n >= 4) {
-        memcpy(to, from, 4);
-        memcpy(to + n - 4, from + n - 4, 4);
-    } else if (n >= 2) {
-        memcpy(to, from, 2);
-        memcpy(to + n - 2, from + n - 2, 2);
-    } else if (n == 1) {
-        to[0] = from[0];
-    }
-}
-
-// Writes count copies of the byte that run (kShortRun of them) is made of.
-inline __attribute__((always_inline)) void Fill(char* to, const char* run, size_t count)
-{
-    if (count <= kShortRun) {
-        CopyShort(to, run, count);
-    } else {
-        memset(to, run[0], count);
-    }
-}
-
-// Writes into the caller's buffer. Every byte takes one from the room; a write
-// that finds no room left overflows and writes only what fits.
-class OutputSink {
-public:
-    OutputSink(char* buffer, int size) : mCursor(buffer), mRoom(size) {}
-
-    bool Put(char c)
-    {
-        if (mRoom == 0) {
-            return false;
-        }
-        *mCursor++ = c;
-        --mRoom;
-        return true;
-    }
-
-    bool PutRepeated(const char* run, int64_t count)
-    {
-        if (count <= 0) {
-            return true;
-        }
-        const bool fits = count <= mRoom;
-        const int written = fits ? static_cast<int>(count) : mRoom;
-        Fill(mCursor, run, static_cast<size_t>(written));
-        Advance(written);
-        return fits;
-    }
-
-    bool PutText(const char* text, size_t length)
-    {
-        const bool fits = length <= static_cast<size_t>(mRoom);
-        const size_t written = fits ? length : static_cast<size_t>(mRoom);
-        if (written >= kBlockCopyLength) {
-            memcpy(mCursor, text, written);
-        } else {
-            CopyShort(mCursor, text, written);
-        }
-        Advance(static_cast<int>(written));
-        return fits;
-    }
-
-    bool Fits(int64_t count) const { return count <= mRoom; }
-
-    // Hands out the next count bytes, which Fits has confirmed.
-    char* Take(int count)
-    {
-        char* const at = mCursor;
-        Advance(count);
-        return at;
-    }
-
-    int Room() const { return mRoom; }
-    char* Cursor() const { return mCursor; }
-
-private:
-    void Advance(int count)
-    {
-        mCursor += count;
-        mRoom -= count;
-    }
-
-    char* mCursor;
-    int mRoom;
-};
 
 int SaturatedLength(size_t length)
 {
@@ -626,6 +526,79 @@ __attribute__((noinline)) Step FormatPlatformFloat(char conversion, const Format
     return step;
 }
 
+#if PA_HAVE_SHORT_DECIMAL
+// Writes a short f form with its sign and padding straight into the buffer when
+// the whole conversion fits, else through the frame's area piece by piece.
+Step WriteFixedDigits(OutputSink& sink, char sign, const FixedDigits& digits, uint32_t flags, int width, char* area)
+{
+    const int integerLength = digits.integer == 0 ? 1 : CountDigits(digits.integer, 10);
+    const int bodyLength = integerLength + (digits.fractionDigits > 0 ? digits.fractionDigits + 1 : 0);
+    const int signLength = sign != '\0' ? 1 : 0;
+    const int64_t padding = int64_t{width} - bodyLength - signLength;
+    const int64_t total = padding > 0 ? width : bodyLength + signLength;
+    if (!sink.Fits(total)) {
+        PutFixedBody(area, digits, integerLength);
+        ConversionText text;
+        text.prefix[0] = sign;
+        text.prefixLength = signLength;
+        text.text = area;
+        text.length = bodyLength;
+        return WriteConversion(sink, text, flags, width);
+    }
+    char* out = sink.Take(static_cast<int>(total));
+    const bool leftJustify = (flags & kFlagMinus) != 0;
+    const bool zeroPad = !leftJustify && (flags & kFlagZeroPad) != 0;
+    if (padding > 0 && !leftJustify && !zeroPad) {
+        Fill(out, kSpaceRun, static_cast<size_t>(padding));
+        out += padding;
+    }
+    if (signLength != 0) {
+        *out++ = sign;
+    }
+    if (padding > 0 && zeroPad) {
+        Fill(out, kZeroRun, static_cast<size_t>(padding));
+        out += padding;
+    }
+    PutFixedBody(out, digits, integerLength);
+    if (padding > 0 && leftJustify) {
+        Fill(out + bodyLength, kSpaceRun, static_cast<size_t>(padding));
+    }
+    return Step::kContinue;
+}
+#endif
+
+// f and g of a finite value with a short precision, without a general
+// conversion (detail/ShortDecimal.h). False when the value takes another path.
+template <typename Float>
+bool FormatShortFloat(char conversion, const FormatDirective& directive, int precision, Float value, char* area,
+                      OutputSink& sink, Step& step)
+{
+#if PA_HAVE_SHORT_DECIMAL
+    BinaryValue binary{};
+    FixedDigits digits;
+    if (precision > kMaxShortPrecision || !std::isfinite(value) || !DecomposeMagnitude(value, binary)) {
+        return false;
+    }
+    const bool isFixed = conversion == 'f' || conversion == 'F';
+    const bool isGeneral = conversion == 'g' || conversion == 'G';
+    if (!(isFixed ? ShortFixed(binary, precision, digits) : isGeneral && ShortGeneral(binary, precision, digits))) {
+        return false;
+    }
+    step = WriteFixedDigits(sink, FloatSign(std::signbit(value), directive.flags), digits, directive.flags,
+                            directive.width, area);
+    return true;
+#else
+    static_cast<void>(conversion);
+    static_cast<void>(directive);
+    static_cast<void>(precision);
+    static_cast<void>(value);
+    static_cast<void>(area);
+    static_cast<void>(sink);
+    static_cast<void>(step);
+    return false;
+#endif
+}
+
 // The value is always read, also when it is not formatted, so that the
 // conversions after it read their own arguments.
 Step FormatFloat(char conversion, const FormatDirective& directive, FormatArguments& args, char* area, OutputSink& sink)
@@ -646,17 +619,24 @@ Step FormatFloat(char conversion, const FormatDirective& directive, FormatArgume
     if (precision > (isLongDouble ? kMaxLongDoublePrecision : kMaxDoublePrecision)) {
         return Step::kContinue;
     }
-    if (!isLongDouble) {
-        const ExactFloatText exact =
-            FormatDoubleExact(area, kDigitAreaSize, value, conversion, directive.flags, precision);
-        if (exact.length >= 0) {
-            ConversionText text;
-            text.prefix[0] = exact.sign;
-            text.prefixLength = exact.sign != '\0' ? 1 : 0;
-            text.text = area;
-            text.length = exact.length;
-            return WriteConversion(sink, text, exact.isFinite ? directive.flags : directive.flags & ~kFlagZeroPad,
-                                   directive.width);
+    if (IsExactConversionSafe(directive.flags)) {
+        Step step = Step::kContinue;
+        if (isLongDouble ? FormatShortFloat(conversion, directive, precision, longValue, area, sink, step)
+                         : FormatShortFloat(conversion, directive, precision, value, area, sink, step)) {
+            return step;
+        }
+        if (!isLongDouble) {
+            const ExactFloatText exact =
+                FormatDoubleExact(area, kDigitAreaSize, value, conversion, directive.flags, precision);
+            if (exact.length >= 0) {
+                ConversionText text;
+                text.prefix[0] = exact.sign;
+                text.prefixLength = exact.sign != '\0' ? 1 : 0;
+                text.text = area;
+                text.length = exact.length;
+                return WriteConversion(sink, text, exact.isFinite ? directive.flags : directive.flags & ~kFlagZeroPad,
+                                       directive.width);
+            }
         }
     }
     return FormatPlatformFloat(conversion, directive, precision, isLongDouble ? longValue : value, isLongDouble, area,
