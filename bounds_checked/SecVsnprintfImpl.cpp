@@ -574,14 +574,15 @@ bool FormatShortFloat(char conversion, const FormatDirective& directive, int pre
                       OutputSink& sink, Step& step)
 {
 #if PA_HAVE_SHORT_DECIMAL
-    BinaryValue binary{};
-    FixedDigits digits;
-    if (precision > kMaxShortPrecision || !std::isfinite(value) || !DecomposeMagnitude(value, binary)) {
-        return false;
-    }
     const bool isFixed = conversion == 'f' || conversion == 'F';
     const bool isGeneral = conversion == 'g' || conversion == 'G';
-    if (!(isFixed ? ShortFixed(binary, precision, digits) : isGeneral && ShortGeneral(binary, precision, digits))) {
+    BinaryValue binary{};
+    FixedDigits digits;
+    if (!(isFixed || isGeneral) || precision > kMaxShortPrecision || !std::isfinite(value) ||
+        !DecomposeMagnitude(value, binary)) {
+        return false;
+    }
+    if (!(isFixed ? ShortFixed(binary, precision, digits) : ShortGeneral(binary, precision, digits))) {
         return false;
     }
     step = WriteFixedDigits(sink, FloatSign(std::signbit(value), directive.flags), digits, directive.flags,
@@ -662,9 +663,30 @@ inline __attribute__((always_inline)) Step PutNarrowString(int precision, Format
 Step ConvertText(char conversion, const FormatDirective& directive, FormatArguments& args, char* area, OutputSink& sink)
 {
     const bool isWide = IsWideText(conversion, directive.flags);
-    // Laid out for the common narrow string without a width.
-    if (__builtin_expect(conversion == 's' && directive.width == 0 && !isWide, 1)) {
-        return PutNarrowString(directive.precision, args, sink);
+    // Laid out for the common narrow string without a width; with a width that
+    // the room holds, it is padded without the general writer.
+    if (__builtin_expect(conversion == 's' && !isWide, 1)) {
+        if (directive.width == 0) {
+            return PutNarrowString(directive.precision, args, sink);
+        }
+        const char* const narrow = ReadNarrowString(args);
+        const int length = NarrowLength(narrow, directive.precision);
+        if (sink.Fits(directive.width) && sink.Fits(length)) {
+            const int64_t padding = int64_t{directive.width} - length;
+            const bool leftJustify = (directive.flags & kFlagMinus) != 0;
+            if (!leftJustify) {
+                sink.PutRepeated(kSpaceRun, padding);
+            }
+            sink.PutText(narrow, static_cast<size_t>(length));
+            if (leftJustify) {
+                sink.PutRepeated(kSpaceRun, padding);
+            }
+            return Step::kContinue;
+        }
+        ConversionText text;
+        text.text = narrow;
+        text.length = length;
+        return WriteConversion(sink, text, directive.flags, directive.width);
     }
     ConversionText text;
     wchar_t wideChar = L'\0';
@@ -752,9 +774,51 @@ inline __attribute__((always_inline)) Step Convert(char conversion, FormatDirect
     return WriteInteger(sink, directive, value, radix, digits, area);
 }
 
-// A conversion letter right after '%', or after l or ll, needs no walk through
-// the tables, which would take exactly these steps. Returns the letter's place
-// with the size recorded, or null when the directive needs the walk.
+// Reads up to kShortNumberDigits digits into number; false when more follow.
+constexpr int kShortNumberDigits = 4;
+
+bool ReadShortNumber(const char*& cursor, int& number)
+{
+    for (int digits = 0; *cursor >= '0' && *cursor <= '9'; ++cursor) {
+        if (++digits > kShortNumberDigits) {
+            return false;
+        }
+        number = number * 10 + (*cursor - '0');
+    }
+    return true;
+}
+
+// Flags, a short width, '.' and a short precision, and l or ll, in that order
+// before the letter: the walk through the tables would take exactly these steps.
+const char* ShortDirective(const char* cursor, FormatDirective& directive)
+{
+    while (kCharClass[static_cast<unsigned char>(*cursor)] == kClassFlag || *cursor == '0') {
+        directive.flags |= kFlagOfByte[static_cast<unsigned char>(*cursor)];
+        ++cursor;
+    }
+    if (!ReadShortNumber(cursor, directive.width)) {
+        return nullptr;
+    }
+    if (*cursor == '.') {
+        directive.precision = 0;
+        if (!ReadShortNumber(++cursor, directive.precision)) {
+            return nullptr;
+        }
+    }
+    if (*cursor == 'l') {
+        directive.flags |= kFlagLong;
+        if (*++cursor == 'l') {
+            directive.flags |= kFlagInt64;
+            ++cursor;
+        }
+    }
+    return kCharClass[static_cast<unsigned char>(*cursor)] == kClassConversion ? cursor : nullptr;
+}
+
+// A conversion letter right after '%' or after l or ll, or after the plain
+// directive parts ShortDirective reads, needs no walk through the tables.
+// Returns the letter's place with the directive recorded, or null when the
+// directive needs the walk (which records it afresh).
 const char* DirectConversion(const char* percent, FormatDirective& directive)
 {
     const char* letter = percent + 1;
@@ -765,7 +829,10 @@ const char* DirectConversion(const char* percent, FormatDirective& directive)
             ++letter;
         }
     }
-    return kCharClass[static_cast<unsigned char>(*letter)] == kClassConversion ? letter : nullptr;
+    if (kCharClass[static_cast<unsigned char>(*letter)] == kClassConversion) {
+        return letter;
+    }
+    return letter == percent + 1 ? ShortDirective(letter, directive) : nullptr;
 }
 
 // Walks one directive from its '%' through the tables and records it in

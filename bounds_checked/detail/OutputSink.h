@@ -13,10 +13,10 @@ namespace bounds_checked::detail {
 
 // Texts of this length or more are copied as one block, shorter ones with a
 // few fixed-size moves; runs of padding up to kShortRun bytes are such moves too.
-inline constexpr size_t kBlockCopyLength = 12;
-inline constexpr size_t kShortRun = 16;
-inline constexpr char kSpaceRun[] = "                ";
-inline constexpr char kZeroRun[] = "0000000000000000";
+constexpr size_t kBlockCopyLength = 12;
+constexpr size_t kShortRun = 16;
+constexpr char kSpaceRun[] = "                ";
+constexpr char kZeroRun[] = "0000000000000000";
 static_assert(sizeof(kSpaceRun) == kShortRun + 1 && sizeof(kZeroRun) == kShortRun + 1, "one short run each");
 
 // Copies a count below kBlockCopyLength, or up to kShortRun, with two
