@@ -67,6 +67,8 @@ static_assert(kLongDoubleDigitLimit + kLongDoubleTextExtra <= 65536, "the floati
 constexpr int64_t kLongestFloatText = int64_t{kStarNumberLimit} + 2;
 constexpr int kMaxDoublePrecision = static_cast<int>(kLongestFloatText - kDoubleTextExtra);
 constexpr int kMaxLongDoublePrecision = static_cast<int>(kLongestFloatText - kLongDoubleTextExtra);
+static_assert(kMaxDoublePrecision == 214748011 && kMaxLongDoublePrecision == 214743388,
+              "the limits bounds_checked.h documents");
 constexpr int kDefaultFloatPrecision = 6;
 
 struct FlagLetter {

@@ -172,14 +172,14 @@ const EngineCase kEngineCases[] = {
     {"PercentUpperA", "%A", WITH_ARGS(1.0), -1, ""},
     {"UnknownLetter", "%y", NO_ARGS, -1, ""},
     {"ErrorAfterText", "abc%k", NO_ARGS, -1, ""},
-    {"HighByteInSpecification", "%\xe9", NO_ARGS, -1, ""},
+    {"HighByteInDirective", "%\xe9", NO_ARGS, -1, ""},
     {"HighBytesAsText", "\xc3\xa9t\xc3\xa9", NO_ARGS, 5, "\xc3\xa9t\xc3\xa9"},
     {"UnfinishedWidth", "%5", NO_ARGS, -1, ""},
     {"UnfinishedFlag", "%-5", NO_ARGS, -1, ""},
     {"TrailingPercent", "abc%", NO_ARGS, -1, ""},
     {"UnfinishedSize", "%ll", NO_ARGS, -1, ""},
     {"UnfinishedPrecision", "%.", NO_ARGS, -1, ""},
-    {"PercentInsideSpecification", "%5%", NO_ARGS, -1, ""},
+    {"PercentInsideDirective", "%5%", NO_ARGS, -1, ""},
     {"DigitAfterSize", "%l5d", WITH_ARGS(1), -1, ""},
     {"StarAfterWidth", "%5*d", WITH_ARGS(1, 1), -1, ""},
     {"FlagAfterDot", "%.-5d", WITH_ARGS(1), -1, ""},
@@ -540,16 +540,19 @@ struct BoundedWorkCase {
 
 constexpr size_t kSmallDest = 16;
 constexpr size_t kFixedScratchLimit = 64 * 1024;
+// The largest precisions that are formatted (bounds_checked.h).
+constexpr int kLargestDoublePrecision = 214748011;
+constexpr int kLargestLongDoublePrecision = 214743388;
 
 const BoundedWorkCase kBoundedWorkCases[] = {
     {"AlternateWidestWidth", "%#*f", INT_MAX, false, 1.5, "               "},
     {"LeftWidestWidth", "%-#*f", INT_MAX, false, 1.5, "1.500000       "},
     {"ZeroPadWidestWidth", "%0*f", INT_MAX, false, -1.5, "-00000000000000"},
-    {"LargestPrecisionFixed", "%.*f", 214748011, false, 1.5, "1.5000000000000"},
-    {"LargestPrecisionExponent", "%.*e", 214748011, false, 0.1, "1.0000000000000"},
-    {"LargestPrecisionAlternateGeneral", "%#.*g", 214748011, false, 0.1, "0.1000000000000"},
+    {"LargestPrecisionFixed", "%.*f", kLargestDoublePrecision, false, 1.5, "1.5000000000000"},
+    {"LargestPrecisionExponent", "%.*e", kLargestDoublePrecision, false, 0.1, "1.0000000000000"},
+    {"LargestPrecisionAlternateGeneral", "%#.*g", kLargestDoublePrecision, false, 0.1, "0.1000000000000"},
     {"LongDoubleWidestWidth", "%-*Lf", INT_MAX, true, 2.5L, "2.500000       "},
-    {"LongDoubleLargestPrecision", "%.*Lf", 214743388, true, 0.25L, "0.2500000000000"},
+    {"LongDoubleLargestPrecision", "%.*Lf", kLargestLongDoublePrecision, true, 0.25L, "0.2500000000000"},
 };
 
 TEST(BoundsCheckedPrintfBoundedWork, HugeWidthsAndPrecisionsUseAFixedScratch)
