@@ -62,8 +62,8 @@ constexpr int64_t kLongDoubleTextExtra = 4974;
 static_assert(kLongDoubleDigitLimit + kLongDoubleTextExtra <= 65536, "the floating scratch stays within 64 KiB");
 
 // A floating conversion prints nothing when its precision is above these: the
-// largest whose text (precision + extra characters) is no longer than that of
-// the widest '*' width, with its NUL and one spare byte.
+// largest whose text (precision + the extra characters) is no longer than the
+// largest '*' precision with room for a NUL and one spare byte.
 constexpr int64_t kLongestFloatText = int64_t{kStarNumberLimit} + 2;
 constexpr int kMaxDoublePrecision = static_cast<int>(kLongestFloatText - kDoubleTextExtra);
 constexpr int kMaxLongDoublePrecision = static_cast<int>(kLongestFloatText - kLongDoubleTextExtra);
