@@ -19,6 +19,14 @@ inline volatile unsigned long long gTime = 1234567890123ULL;
 inline volatile double gReal = 31.4159265;
 inline const char* volatile gText = "com.quorvia.capture";
 inline void* volatile gPointer = reinterpret_cast<void*>(0x7f3a5c001000);
+inline volatile int gCamera = 2;
+inline volatile unsigned gRequest = 18342;
+inline volatile int gIso = 800;
+inline volatile double gExposure = 0.0333;
+inline volatile double gCompensation = -0.67;
+inline const char* volatile gShortName = "main";
+inline volatile double gTenth = 0.1;
+inline volatile long double gLongReal = 123456.789L;
 
 using FormatCall = int (*)(char* buffer, size_t size);
 
@@ -49,6 +57,12 @@ inline const PrintfCase kPrintfCases[] = {
     PRINTF_BENCH_CASE("printf_f", "%f", gReal),
     PRINTF_BENCH_CASE("printf_e", "%e", gReal),
     PRINTF_BENCH_CASE("printf_17g", "%.17g", gReal),
+    PRINTF_BENCH_CASE("printf_log", "cam %d req %u iso %d exp %.3f ev %+.2f %s", gCamera, gRequest, gIso, gExposure,
+                      gCompensation, gShortName),
+    PRINTF_BENCH_CASE("printf_left20s", "%-20s|", gShortName),
+    PRINTF_BENCH_CASE("printf_2f_tenth", "%.2f", gTenth),
+    PRINTF_BENCH_CASE("printf_g_tenth", "%g", gTenth),
+    PRINTF_BENCH_CASE("printf_Lf", "%Lf", gLongReal),
 };
 
 #undef PRINTF_BENCH_CASE

@@ -1,14 +1,10 @@
-// Callgrind driver: `registry_callgrind GROUP IMPL CALLS` runs one registry case
-// CALLS times inside MeasuredCalls, which ./scripts/bench names in
-// --toggle-collect so that only those calls are counted. IMPL is `direct` (a
-// virtual call on a utility the caller holds) or `registry` (the same command
-// through CommonUtils::Execute on an existing entry). `registry_callgrind
-// --list` prints the groups.
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
+// Callgrind driver: `registry_callgrind GROUP direct|registry CALLS` runs one
+// registry case CALLS times (bench/CallgrindDriver.h): `direct` is a virtual
+// call on a utility the caller holds, `registry` the same command through
+// CommonUtils::Execute on an existing entry.
 #include <memory>
 
+#include "bench/CallgrindDriver.h"
 #include "platform_adapter/CommonUtils.h"
 #include "platform_adapter/utils/image_buffer/ImageBufferUtils.h"
 
@@ -67,26 +63,12 @@ __attribute__((noinline)) uint64_t MeasuredCalls(Call call, CommonUtils& registr
 
 int main(int argc, char** argv)
 {
-    if (argc == 2 && std::strcmp(argv[1], "--list") == 0) {
-        for (const RegistryCase& row : kRegistryCases) {
-            std::printf("%s\n", row.group);
-        }
-        return 0;
-    }
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: %s GROUP direct|registry CALLS | --list\n", argv[0]);
-        return 2;
-    }
-    const bool direct = std::strcmp(argv[2], "direct") == 0;
-    CommonUtils& registry = *CommonUtils::GetInstance();
-    for (const RegistryCase& row : kRegistryCases) {
-        if (std::strcmp(row.group, argv[1]) == 0) {
+    return bench_driver::RunCallgrindDriver(
+        argc, argv, kRegistryCases, "direct", "registry", [](const RegistryCase& row, bool direct, long calls) {
+            CommonUtils& registry = *CommonUtils::GetInstance();
             // Both entries exist before the measured calls, as on a camera in use.
             std::shared_ptr<UtilsBase> utils = registry.GetIUtils(UTILS_TYPE_IMAGE_BUFFER, kKey);
             registry.GetIUtils(UTILS_TYPE_IMAGE_BUFFER);
-            return MeasuredCalls(direct ? row.direct : row.registry, registry, *utils, std::atol(argv[3])) > 0 ? 0 : 1;
-        }
-    }
-    std::fprintf(stderr, "unknown group %s\n", argv[1]);
-    return 2;
+            return MeasuredCalls(direct ? row.direct : row.registry, registry, *utils, calls);
+        });
 }

@@ -55,7 +55,15 @@ bool HasDecimalPoint()
     return radix[0] == '.' && radix[1] == '\0';
 }
 
-char SignOf(bool negative, uint32_t flags)
+}  // namespace
+
+bool IsExactConversionSafe(uint32_t flags)
+{
+    return PA_HAVE_FLOAT_TO_CHARS && (flags & kFlagAlternate) == 0 && fegetround() == FE_TONEAREST &&
+           HasDecimalPoint();
+}
+
+char FloatSign(bool negative, uint32_t flags)
 {
     if (negative) {
         return '-';
@@ -66,13 +74,11 @@ char SignOf(bool negative, uint32_t flags)
     return (flags & kFlagSpace) != 0 ? ' ' : '\0';
 }
 
-}  // namespace
-
-int SecFormatFloat(char* buffer, const char* spec, ...)
+int SecFormatFloat(char* buffer, const char* directive, ...)
 {
     va_list args;
-    va_start(args, spec);
-    const int length = vsprintf(buffer, spec, args);
+    va_start(args, directive);
+    const int length = vsprintf(buffer, directive, args);
     va_end(args);
     return length;
 }
@@ -81,12 +87,8 @@ ExactFloatText FormatDoubleExact(char* body, size_t bodySize, double value, char
                                  int precision)
 {
     ExactFloatText text;
-    if (!PA_HAVE_FLOAT_TO_CHARS || (flags & kFlagAlternate) != 0 || fegetround() != FE_TONEAREST ||
-        !HasDecimalPoint()) {
-        return text;
-    }
     // The sign comes from the sign bit, so -0.0 and a negative nan print '-'.
-    text.sign = SignOf(std::signbit(value), flags);
+    text.sign = FloatSign(std::signbit(value), flags);
     const bool upper = IsUpperCase(conversion);
     if (!std::isfinite(value)) {
         const char* const word = std::isnan(value) ? (upper ? kUpperNan : kLowerNan)

@@ -7,7 +7,9 @@
 // other floating value is formatted by the platform into that area or into a
 // heap block when it needs more room.
 #include <array>
+#include <cfloat>
 #include <climits>
+#include <cmath>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdlib>
@@ -18,50 +20,55 @@
 
 #include "bounds_checked/bounds_checked.h"
 #include "bounds_checked/detail/FormatEngine.h"
+#include "bounds_checked/detail/FormatLimits.h"
 #include "bounds_checked/detail/FormatDirective.h"
 #include "bounds_checked/detail/FormatTables.h"
 #include "bounds_checked/detail/IntegerDigits.h"
+#include "bounds_checked/detail/OutputSink.h"
 #include "bounds_checked/detail/SecFormatFloat.h"
+#include "bounds_checked/detail/ShortDecimal.h"
 
 namespace bounds_checked::detail {
 namespace {
 
-// A width digit is refused once the width already exceeds this, a '*' width
-// below kMinStarWidth is refused; likewise for the precision.
-constexpr int kMaxWidthBeforeDigit = 21474836;
-constexpr int kMinStarWidth = -214748360;
-constexpr int kMaxPrecisionBeforeDigit = 21474836;
-constexpr int kMaxStarPrecision = 214748360;
+// A width digit is refused once the width already exceeds kDigitNumberLimit, a
+// '*' width below kMinStarWidth is refused; likewise for the precision.
+constexpr int kMinStarWidth = -kStarNumberLimit;
 constexpr int kMinPrecisionBeforeDigit = INT_MIN / 10;
 
 // Integer digits (with their precision zeros, capped here) are built backwards
 // from the end of this area; it also receives floating text that fits.
 constexpr size_t kDigitAreaSize = 512;
 constexpr int kMaxIntegerPrecision = static_cast<int>(kDigitAreaSize);
-constexpr size_t kFloatSpecAreaSize = 16;
+constexpr size_t kFloatDirectiveAreaSize = 16;
 constexpr size_t kWideCharAreaSize = 16;
 static_assert(MB_LEN_MAX <= kWideCharAreaSize, "one multibyte character must fit its area");
-
-// Texts of this length or more are copied as one block, shorter ones with a
-// few fixed-size moves; runs of padding up to kShortRun bytes are such moves too.
-constexpr size_t kBlockCopyLength = 12;
-constexpr size_t kShortRun = 16;
-constexpr char kSpaceRun[] = "                ";
-constexpr char kZeroRun[] = "0000000000000000";
-static_assert(sizeof(kSpaceRun) == kShortRun + 1 && sizeof(kZeroRun) == kShortRun + 1, "one short run each");
 
 constexpr char kNullText[] = "(null)";
 constexpr wchar_t kNullWideText[] = L"(null)";
 constexpr char kNilText[] = "(nil)";
 
-// Floating scratch: the longest text of a value is below precision + extra
-// characters (a width beyond that needs width + kWidthScratchExtra); larger
-// precisions are not formatted at all.
-constexpr int64_t kDoubleScratchExtra = 351;
-constexpr int64_t kLongDoubleScratchExtra = 4974;
-constexpr int64_t kWidthScratchExtra = 2;
-constexpr int kMaxDoublePrecision = 214748011;
-constexpr int kMaxLongDoublePrecision = 214743388;
+// A value of these types has no nonzero digit past this many fractional places
+// (the place of the smallest subnormal), and fewer significant digits than that:
+// the platform formats at most this precision and the engine writes the zeros
+// of a larger one itself.
+constexpr int kDoubleDigitLimit = DBL_MANT_DIG - DBL_MIN_EXP;
+constexpr int kLongDoubleDigitLimit = LDBL_MANT_DIG - LDBL_MIN_EXP;
+
+// The platform's text of a value without width is below its precision plus
+// these many characters (sign, integer digits, point, exponent).
+constexpr int64_t kDoubleTextExtra = 351;
+constexpr int64_t kLongDoubleTextExtra = 4974;
+static_assert(kLongDoubleDigitLimit + kLongDoubleTextExtra <= 65536, "the floating scratch stays within 64 KiB");
+
+// A floating conversion prints nothing when its precision is above these: the
+// largest whose text (precision + the extra characters) is no longer than the
+// largest '*' precision with room for a NUL and one spare byte.
+constexpr int64_t kLongestFloatText = int64_t{kStarNumberLimit} + 2;
+constexpr int kMaxDoublePrecision = static_cast<int>(kLongestFloatText - kDoubleTextExtra);
+constexpr int kMaxLongDoublePrecision = static_cast<int>(kLongestFloatText - kLongDoubleTextExtra);
+static_assert(kMaxDoublePrecision == 214748011 && kMaxLongDoublePrecision == 214743388,
+              "the limits bounds_checked.h documents");
 constexpr int kDefaultFloatPrecision = 6;
 
 struct FlagLetter {
@@ -79,7 +86,7 @@ constexpr FlagLetter kFlagLetters[] = {
 };
 
 // '%', the flags, "*.*", 'L' and the letter, then NUL.
-static_assert(1 + std::size(kFlagLetters) + 3 + 1 + 1 + 1 <= kFloatSpecAreaSize,
+static_assert(1 + std::size(kFlagLetters) + 3 + 1 + 1 + 1 <= kFloatDirectiveAreaSize,
               "the floating directive must fit its area");
 
 // The flag each flag character sets, indexed by the byte.
@@ -107,106 +114,12 @@ constexpr std::array<bool, 256> kEndsText = MakeEndsText();
 
 enum class Step : uint8_t { kContinue, kOverflow, kFormatError };
 
-// Copies a count below kBlockCopyLength, or up to kShortRun, with two
-// overlapping moves of the widest size that fits, reading and writing only the
-// count's bytes.
-inline __attribute__((always_inline)) void CopyShort(char* to, const char* from, size_t n)
-{
-    if (n >= 8) {
-        memcpy(to, from, 8);
-        memcpy(to + n - 8, from + n - 8, 8);
-    } else if (n >= 4) {
-        memcpy(to, from, 4);
-        memcpy(to + n - 4, from + n - 4, 4);
-    } else if (n >= 2) {
-        memcpy(to, from, 2);
-        memcpy(to + n - 2, from + n - 2, 2);
-    } else if (n == 1) {
-        to[0] = from[0];
-    }
-}
-
-// Writes count copies of the byte that run (kShortRun of them) is made of.
-inline __attribute__((always_inline)) void Fill(char* to, const char* run, size_t count)
-{
-    if (count <= kShortRun) {
-        CopyShort(to, run, count);
-    } else {
-        memset(to, run[0], count);
-    }
-}
-
-// Writes into the caller's buffer. Every byte takes one from the room; a write
-// that finds no room left overflows and writes only what fits.
-class OutputSink {
-public:
-    OutputSink(char* buffer, int size) : mCursor(buffer), mRoom(size) {}
-
-    bool Put(char c)
-    {
-        if (mRoom == 0) {
-            return false;
-        }
-        *mCursor++ = c;
-        --mRoom;
-        return true;
-    }
-
-    bool PutRepeated(const char* run, int64_t count)
-    {
-        if (count <= 0) {
-            return true;
-        }
-        const bool fits = count <= mRoom;
-        const int written = fits ? static_cast<int>(count) : mRoom;
-        Fill(mCursor, run, static_cast<size_t>(written));
-        Advance(written);
-        return fits;
-    }
-
-    bool PutText(const char* text, size_t length)
-    {
-        const bool fits = length <= static_cast<size_t>(mRoom);
-        const size_t written = fits ? length : static_cast<size_t>(mRoom);
-        if (written >= kBlockCopyLength) {
-            memcpy(mCursor, text, written);
-        } else {
-            CopyShort(mCursor, text, written);
-        }
-        Advance(static_cast<int>(written));
-        return fits;
-    }
-
-    bool Fits(int64_t count) const { return count <= mRoom; }
-
-    // Hands out the next count bytes, which Fits has confirmed.
-    char* Take(int count)
-    {
-        char* const at = mCursor;
-        Advance(count);
-        return at;
-    }
-
-    int Room() const { return mRoom; }
-    char* Cursor() const { return mCursor; }
-
-private:
-    void Advance(int count)
-    {
-        mCursor += count;
-        mRoom -= count;
-    }
-
-    char* mCursor;
-    int mRoom;
-};
-
 int SaturatedLength(size_t length)
 {
     return length > static_cast<size_t>(INT_MAX) ? INT_MAX : static_cast<int>(length);
 }
 
-Step ParseWidth(FormatSpec& spec, unsigned char c, uint8_t previousState, FormatArguments& args)
+Step ParseWidth(FormatDirective& directive, unsigned char c, uint8_t previousState, FormatArguments& args)
 {
     if (c == '*') {
         int width = va_arg(args.list, int);
@@ -214,39 +127,39 @@ Step ParseWidth(FormatSpec& spec, unsigned char c, uint8_t previousState, Format
             if (width < kMinStarWidth) {
                 return Step::kFormatError;
             }
-            spec.flags |= kFlagMinus;
+            directive.flags |= kFlagMinus;
             width = -width;
         }
-        spec.width = width;
+        directive.width = width;
         return Step::kContinue;
     }
     // A flag between width digits starts the width again.
     if (previousState != kStateWidth) {
-        spec.width = 0;
+        directive.width = 0;
     }
-    if (spec.width > kMaxWidthBeforeDigit) {
+    if (directive.width > kDigitNumberLimit) {
         return Step::kFormatError;
     }
-    spec.width = spec.width * 10 + (c - '0');
+    directive.width = directive.width * 10 + (c - '0');
     return Step::kContinue;
 }
 
-Step ParsePrecision(FormatSpec& spec, unsigned char c, FormatArguments& args)
+Step ParsePrecision(FormatDirective& directive, unsigned char c, FormatArguments& args)
 {
     if (c == '*') {
         const int precision = va_arg(args.list, int);
-        if (precision > kMaxStarPrecision) {
+        if (precision > kStarNumberLimit) {
             return Step::kFormatError;
         }
-        spec.precision = precision < 0 ? kPrecisionAbsent : precision;
+        directive.precision = precision < 0 ? kPrecisionAbsent : precision;
         return Step::kContinue;
     }
     // Digits after a negative (absent) '*' precision drive it further below
     // zero; it is refused before it would leave the int range.
-    if (spec.precision > kMaxPrecisionBeforeDigit || spec.precision < kMinPrecisionBeforeDigit) {
+    if (directive.precision > kDigitNumberLimit || directive.precision < kMinPrecisionBeforeDigit) {
         return Step::kFormatError;
     }
-    spec.precision = spec.precision * 10 + (c - '0');
+    directive.precision = directive.precision * 10 + (c - '0');
     return Step::kContinue;
 }
 
@@ -258,33 +171,33 @@ bool IsIntegerConversion(char c)
 // Records one size prefix letter. I64 and I32 consume their digits. Returns
 // false for an I that neither of those nor an integer conversion follows: that I
 // is plain text.
-bool ParseSize(FormatSpec& spec, const char*& cursor)
+bool ParseSize(FormatDirective& directive, const char*& cursor)
 {
     switch (*cursor) {
     case 'h':
-        spec.flags |= (spec.flags & kFlagShort) != 0 ? kFlagChar : kFlagShort;
+        directive.flags |= (directive.flags & kFlagShort) != 0 ? kFlagChar : kFlagShort;
         return true;
     case 'l':
-        spec.flags |= (spec.flags & kFlagLong) != 0 ? kFlagInt64 : kFlagLong;
+        directive.flags |= (directive.flags & kFlagLong) != 0 ? kFlagInt64 : kFlagLong;
         return true;
     case 'L':
     case 'q':
-        spec.flags |= kFlagLongDouble | kFlagInt64;
+        directive.flags |= kFlagLongDouble | kFlagInt64;
         return true;
     case 'j':
-        spec.flags |= kFlagIntMax;
+        directive.flags |= kFlagIntMax;
         return true;
     case 'z':
     case 'Z':
     case 't':
-        spec.flags |= kFlagSizeT;
+        directive.flags |= kFlagSizeT;
         return true;
     case 'w':
-        spec.flags |= kFlagWide;
+        directive.flags |= kFlagWide;
         return true;
     case 'I':
         if (cursor[1] == '6' && cursor[2] == '4') {
-            spec.flags |= kFlagInt64;
+            directive.flags |= kFlagInt64;
             cursor += 2;
             return true;
         }
@@ -293,7 +206,7 @@ bool ParseSize(FormatSpec& spec, const char*& cursor)
             return true;
         }
         if (IsIntegerConversion(cursor[1])) {
-            spec.flags |= kFlagInt64;
+            directive.flags |= kFlagInt64;
             return true;
         }
         return false;
@@ -374,8 +287,8 @@ Step PutWideText(OutputSink& sink, const wchar_t* text, int length)
 // the prefix, or zeros after it, or spaces after the text when left-justified.
 Step WriteConversion(OutputSink& sink, const ConversionText& text, uint32_t flags, int width)
 {
-    const int64_t padding = int64_t{width} - text.length - text.prefixLength;
-    if (padding <= 0 && text.prefixLength == 0 && !text.isWide) {
+    const int64_t padding = int64_t{width} - text.length - text.prefixLength - text.zerosAfter - text.tailLength;
+    if (padding <= 0 && text.prefixLength == 0 && !text.isWide && text.zerosAfter == 0) {
         return sink.PutText(static_cast<const char*>(text.text), static_cast<size_t>(text.length)) ? Step::kContinue
                                                                                                   : Step::kOverflow;
     }
@@ -396,6 +309,10 @@ Step WriteConversion(OutputSink& sink, const ConversionText& text, uint32_t flag
             return step;
         }
     } else if (!sink.PutText(static_cast<const char*>(text.text), static_cast<size_t>(text.length))) {
+        return Step::kOverflow;
+    }
+    if (text.zerosAfter > 0 && (!sink.PutRepeated(kZeroRun, text.zerosAfter) ||
+                                !sink.PutText(text.tail, static_cast<size_t>(text.tailLength)))) {
         return Step::kOverflow;
     }
     if (leftJustify && !sink.PutRepeated(kSpaceRun, padding)) {
@@ -453,15 +370,15 @@ __attribute__((noinline, cold)) Step WriteCutInteger(OutputSink& sink, uint32_t 
 // (and '#' with octal), its prefix and its padding. The sign, if any, is already
 // in the flags. When the whole conversion fits, every part goes straight into
 // the buffer.
-inline __attribute__((always_inline)) Step WriteInteger(OutputSink& sink, FormatSpec spec, uint64_t value, unsigned radix, const char* digits, char* area)
+inline __attribute__((always_inline)) Step WriteInteger(OutputSink& sink, FormatDirective directive, uint64_t value, unsigned radix, const char* digits, char* area)
 {
-    uint32_t flags = spec.flags;
+    uint32_t flags = directive.flags;
     int minimumDigits = 1;
-    if (spec.precision != kPrecisionAbsent) {
+    if (directive.precision != kPrecisionAbsent) {
         if ((flags & kFlagPointer) == 0) {
             flags &= ~kFlagZeroPad;
         }
-        minimumDigits = spec.precision < kMaxIntegerPrecision ? spec.precision : kMaxIntegerPrecision;
+        minimumDigits = directive.precision < kMaxIntegerPrecision ? directive.precision : kMaxIntegerPrecision;
     }
     const int digitCount = CountDigits(value, radix);
     int zeros = minimumDigits > digitCount ? minimumDigits - digitCount : 0;
@@ -473,10 +390,10 @@ inline __attribute__((always_inline)) Step WriteInteger(OutputSink& sink, Format
     }
     const IntegerPrefix prefix = MakeIntegerPrefix(flags, value, radix, digits);
     const int length = zeros + digitCount + prefix.length;
-    const int64_t padding = int64_t{spec.width} - length;
-    const int64_t total = padding > 0 ? spec.width : length;
+    const int64_t padding = int64_t{directive.width} - length;
+    const int64_t total = padding > 0 ? directive.width : length;
     if (!sink.Fits(total)) {
-        return WriteCutInteger(sink, flags, spec.width, prefix, zeros, value, radix, digits, area);
+        return WriteCutInteger(sink, flags, directive.width, prefix, zeros, value, radix, digits, area);
     }
     char* out = sink.Take(static_cast<int>(total));
     const bool leftJustify = (flags & kFlagMinus) != 0;
@@ -533,7 +450,7 @@ int WideLength(const wchar_t* text, int precision)
 // '%', the flags, '*' for both width and precision, 'L' for a long double and the
 // letter. Size prefixes never reach the platform, which reads some of them (ll,
 // I, w) differently from this engine.
-void BuildFloatSpec(char* out, uint32_t flags, char conversion)
+void BuildFloatDirective(char* out, uint32_t flags, char conversion)
 {
     *out++ = '%';
     for (const FlagLetter& entry : kFlagLetters) {
@@ -551,11 +468,145 @@ void BuildFloatSpec(char* out, uint32_t flags, char conversion)
     *out = '\0';
 }
 
+bool IsFiniteValue(long double value, bool isLongDouble)
+{
+    return isLongDouble ? std::isfinite(value) : std::isfinite(static_cast<double>(value));
+}
+
+// A floating conversion the platform formats: without width, and to at most the
+// digit limit of the value's type, into the frame's area or, for a longer text,
+// a heap block of a fixed greatest size. The engine adds the precision's further
+// zeros (before the exponent of e, E and of g, G with '#'; g and G without '#'
+// drop trailing zeros) and the padding, writing only what the room holds. A
+// block that cannot be had fails the call: the conversion's text is unknown.
+__attribute__((noinline)) Step FormatPlatformFloat(char conversion, const FormatDirective& directive, int precision,
+                                                   long double value, bool isLongDouble, char* area, OutputSink& sink)
+{
+    const int digitLimit = isLongDouble ? kLongDoubleDigitLimit : kDoubleDigitLimit;
+    const int rendered = precision < digitLimit ? precision : digitLimit;
+    const int64_t scratchSize = rendered + (isLongDouble ? kLongDoubleTextExtra : kDoubleTextExtra);
+    char* scratch = area;
+    char* heapBlock = nullptr;
+    if (scratchSize > static_cast<int64_t>(kDigitAreaSize)) {
+        heapBlock = new (std::nothrow) char[static_cast<size_t>(scratchSize)];
+        if (heapBlock == nullptr) {
+            return Step::kFormatError;
+        }
+        scratch = heapBlock;
+    }
+    char floatDirective[kFloatDirectiveAreaSize];
+    BuildFloatDirective(floatDirective, directive.flags, conversion);
+    constexpr int kNoWidth = 0;
+    const int length = isLongDouble ? SecFormatFloat(scratch, floatDirective, kNoWidth, rendered, value)
+                                    : SecFormatFloat(scratch, floatDirective, kNoWidth, rendered,
+                                                     static_cast<double>(value));
+    Step step = Step::kFormatError;
+    if (length >= 0 && length < scratchSize) {
+        const bool isFinite = IsFiniteValue(value, isLongDouble);
+        const bool dropsZeros = (conversion == 'g' || conversion == 'G') && (directive.flags & kFlagAlternate) == 0;
+        ConversionText text;
+        const bool hasSign = scratch[0] == '-' || scratch[0] == '+' || scratch[0] == ' ';
+        text.prefix[0] = scratch[0];
+        text.prefixLength = hasSign ? 1 : 0;
+        int tailAt = length;
+        if (isFinite && precision > rendered && !dropsZeros) {
+            text.zerosAfter = precision - rendered;
+            const char* const exponent = static_cast<const char*>(
+                memrchr(scratch, conversion == 'E' || conversion == 'G' ? 'E' : 'e', static_cast<size_t>(length)));
+            if (exponent != nullptr) {
+                tailAt = static_cast<int>(exponent - scratch);
+            }
+        }
+        text.text = scratch + text.prefixLength;
+        text.length = tailAt - text.prefixLength;
+        text.tail = scratch + tailAt;
+        text.tailLength = length - tailAt;
+        step = WriteConversion(sink, text, isFinite ? directive.flags : directive.flags & ~kFlagZeroPad,
+                               directive.width);
+    }
+    delete[] heapBlock;
+    return step;
+}
+
+#if PA_HAVE_SHORT_DECIMAL
+// Writes a short f form with its sign and padding straight into the buffer when
+// the whole conversion fits, else through the frame's area piece by piece.
+Step WriteFixedDigits(OutputSink& sink, char sign, const FixedDigits& digits, uint32_t flags, int width, char* area)
+{
+    const int integerLength = digits.integer == 0 ? 1 : CountDigits(digits.integer, 10);
+    const int bodyLength = integerLength + (digits.fractionDigits > 0 ? digits.fractionDigits + 1 : 0);
+    const int signLength = sign != '\0' ? 1 : 0;
+    const int64_t padding = int64_t{width} - bodyLength - signLength;
+    const int64_t total = padding > 0 ? width : bodyLength + signLength;
+    if (!sink.Fits(total)) {
+        PutFixedBody(area, digits, integerLength);
+        ConversionText text;
+        text.prefix[0] = sign;
+        text.prefixLength = signLength;
+        text.text = area;
+        text.length = bodyLength;
+        return WriteConversion(sink, text, flags, width);
+    }
+    char* out = sink.Take(static_cast<int>(total));
+    const bool leftJustify = (flags & kFlagMinus) != 0;
+    const bool zeroPad = !leftJustify && (flags & kFlagZeroPad) != 0;
+    if (padding > 0 && !leftJustify && !zeroPad) {
+        Fill(out, kSpaceRun, static_cast<size_t>(padding));
+        out += padding;
+    }
+    if (signLength != 0) {
+        *out++ = sign;
+    }
+    if (padding > 0 && zeroPad) {
+        Fill(out, kZeroRun, static_cast<size_t>(padding));
+        out += padding;
+    }
+    PutFixedBody(out, digits, integerLength);
+    if (padding > 0 && leftJustify) {
+        Fill(out + bodyLength, kSpaceRun, static_cast<size_t>(padding));
+    }
+    return Step::kContinue;
+}
+#endif
+
+// f and g of a finite value with a short precision, without a general
+// conversion (detail/ShortDecimal.h). False when the value takes another path.
+template <typename Float>
+bool FormatShortFloat(char conversion, const FormatDirective& directive, int precision, Float value, char* area,
+                      OutputSink& sink, Step& step)
+{
+#if PA_HAVE_SHORT_DECIMAL
+    const bool isFixed = conversion == 'f' || conversion == 'F';
+    const bool isGeneral = conversion == 'g' || conversion == 'G';
+    BinaryValue binary{};
+    FixedDigits digits;
+    if (!(isFixed || isGeneral) || precision > kMaxShortPrecision || !std::isfinite(value) ||
+        !DecomposeMagnitude(value, binary)) {
+        return false;
+    }
+    if (!(isFixed ? ShortFixed(binary, precision, digits) : ShortGeneral(binary, precision, digits))) {
+        return false;
+    }
+    step = WriteFixedDigits(sink, FloatSign(std::signbit(value), directive.flags), digits, directive.flags,
+                            directive.width, area);
+    return true;
+#else
+    static_cast<void>(conversion);
+    static_cast<void>(directive);
+    static_cast<void>(precision);
+    static_cast<void>(value);
+    static_cast<void>(area);
+    static_cast<void>(sink);
+    static_cast<void>(step);
+    return false;
+#endif
+}
+
 // The value is always read, also when it is not formatted, so that the
 // conversions after it read their own arguments.
-Step FormatFloat(char conversion, const FormatSpec& spec, FormatArguments& args, char* area, OutputSink& sink)
+Step FormatFloat(char conversion, const FormatDirective& directive, FormatArguments& args, char* area, OutputSink& sink)
 {
-    const bool isLongDouble = (spec.flags & kFlagLongDouble) != 0;
+    const bool isLongDouble = (directive.flags & kFlagLongDouble) != 0;
     long double longValue = 0;
     double value = 0;
     if (isLongDouble) {
@@ -563,51 +614,36 @@ Step FormatFloat(char conversion, const FormatSpec& spec, FormatArguments& args,
     } else {
         value = va_arg(args.list, double);
     }
-    // Every negative precision is absent, as the platform reads it; the scratch
-    // size is reckoned from the precision the platform will use.
-    int precision = spec.precision < 0 ? kDefaultFloatPrecision : spec.precision;
+    // Every negative precision is absent, as the platform reads it.
+    int precision = directive.precision < 0 ? kDefaultFloatPrecision : directive.precision;
     if ((conversion == 'g' || conversion == 'G') && precision == 0) {
         precision = 1;
     }
     if (precision > (isLongDouble ? kMaxLongDoublePrecision : kMaxDoublePrecision)) {
         return Step::kContinue;
     }
-    if (!isLongDouble) {
-        const ExactFloatText exact = FormatDoubleExact(area, kDigitAreaSize, value, conversion, spec.flags, precision);
-        if (exact.length >= 0) {
-            ConversionText text;
-            text.prefix[0] = exact.sign;
-            text.prefixLength = exact.sign != '\0' ? 1 : 0;
-            text.text = area;
-            text.length = exact.length;
-            return WriteConversion(sink, text, exact.isFinite ? spec.flags : spec.flags & ~kFlagZeroPad, spec.width);
+    if (IsExactConversionSafe(directive.flags)) {
+        Step step = Step::kContinue;
+        if (isLongDouble ? FormatShortFloat(conversion, directive, precision, longValue, area, sink, step)
+                         : FormatShortFloat(conversion, directive, precision, value, area, sink, step)) {
+            return step;
+        }
+        if (!isLongDouble) {
+            const ExactFloatText exact =
+                FormatDoubleExact(area, kDigitAreaSize, value, conversion, directive.flags, precision);
+            if (exact.length >= 0) {
+                ConversionText text;
+                text.prefix[0] = exact.sign;
+                text.prefixLength = exact.sign != '\0' ? 1 : 0;
+                text.text = area;
+                text.length = exact.length;
+                return WriteConversion(sink, text, exact.isFinite ? directive.flags : directive.flags & ~kFlagZeroPad,
+                                       directive.width);
+            }
         }
     }
-    int64_t scratchSize = precision + (isLongDouble ? kLongDoubleScratchExtra : kDoubleScratchExtra);
-    if (spec.width > scratchSize) {
-        scratchSize = spec.width + kWidthScratchExtra;
-    }
-    char* scratch = area;
-    char* heapBlock = nullptr;
-    if (scratchSize > static_cast<int64_t>(kDigitAreaSize)) {
-        // The non-throwing new: without memory the conversion is skipped.
-        heapBlock = new (std::nothrow) char[static_cast<size_t>(scratchSize)];
-        if (heapBlock == nullptr) {
-            return Step::kContinue;
-        }
-        scratch = heapBlock;
-    }
-    char floatSpec[kFloatSpecAreaSize];
-    BuildFloatSpec(floatSpec, spec.flags, conversion);
-    const int width = (spec.flags & kFlagMinus) != 0 ? -spec.width : spec.width;
-    int length = isLongDouble ? SecFormatFloat(scratch, floatSpec, width, precision, longValue)
-                              : SecFormatFloat(scratch, floatSpec, width, precision, value);
-    if (length < 0 || length >= scratchSize) {
-        length = 0;
-    }
-    const bool fits = sink.PutText(scratch, static_cast<size_t>(length));
-    delete[] heapBlock;
-    return fits ? Step::kContinue : Step::kOverflow;
+    return FormatPlatformFloat(conversion, directive, precision, isLongDouble ? longValue : value, isLongDouble, area,
+                               sink);
 }
 
 // A null narrow string prints as "(null)".
@@ -626,12 +662,33 @@ inline __attribute__((always_inline)) Step PutNarrowString(int precision, Format
 }
 
 // c, C, s and S: one character or a string, narrow or wide, padded to the width.
-Step ConvertText(char conversion, const FormatSpec& spec, FormatArguments& args, char* area, OutputSink& sink)
+Step ConvertText(char conversion, const FormatDirective& directive, FormatArguments& args, char* area, OutputSink& sink)
 {
-    const bool isWide = IsWideText(conversion, spec.flags);
-    // Laid out for the common narrow string without a width.
-    if (__builtin_expect(conversion == 's' && spec.width == 0 && !isWide, 1)) {
-        return PutNarrowString(spec.precision, args, sink);
+    const bool isWide = IsWideText(conversion, directive.flags);
+    // Laid out for the common narrow string without a width; with a width that
+    // the room holds, it is padded without the general writer.
+    if (__builtin_expect(conversion == 's' && !isWide, 1)) {
+        if (directive.width == 0) {
+            return PutNarrowString(directive.precision, args, sink);
+        }
+        const char* const narrow = ReadNarrowString(args);
+        const int length = NarrowLength(narrow, directive.precision);
+        if (sink.Fits(directive.width) && sink.Fits(length)) {
+            const int64_t padding = int64_t{directive.width} - length;
+            const bool leftJustify = (directive.flags & kFlagMinus) != 0;
+            if (!leftJustify) {
+                sink.PutRepeated(kSpaceRun, padding);
+            }
+            sink.PutText(narrow, static_cast<size_t>(length));
+            if (leftJustify) {
+                sink.PutRepeated(kSpaceRun, padding);
+            }
+            return Step::kContinue;
+        }
+        ConversionText text;
+        text.text = narrow;
+        text.length = length;
+        return WriteConversion(sink, text, directive.flags, directive.width);
     }
     ConversionText text;
     wchar_t wideChar = L'\0';
@@ -649,26 +706,26 @@ Step ConvertText(char conversion, const FormatSpec& spec, FormatArguments& args,
         const wchar_t* wide = va_arg(args.list, const wchar_t*);
         wide = wide != nullptr ? wide : kNullWideText;
         text.text = wide;
-        text.length = WideLength(wide, spec.precision);
+        text.length = WideLength(wide, directive.precision);
     } else {
         const char* const narrow = ReadNarrowString(args);
         text.text = narrow;
-        text.length = NarrowLength(narrow, spec.precision);
+        text.length = NarrowLength(narrow, directive.precision);
     }
-    return WriteConversion(sink, text, spec.flags & ~kFlagZeroPad, spec.width);
+    return WriteConversion(sink, text, directive.flags & ~kFlagZeroPad, directive.width);
 }
 
-Step WriteNullPointer(const FormatSpec& spec, OutputSink& sink)
+Step WriteNullPointer(const FormatDirective& directive, OutputSink& sink)
 {
     ConversionText text;
     text.text = kNilText;
     text.length = static_cast<int>(sizeof(kNilText) - 1);
-    return WriteConversion(sink, text, spec.flags & ~kFlagZeroPad, spec.width);
+    return WriteConversion(sink, text, directive.flags & ~kFlagZeroPad, directive.width);
 }
 
 // Performs the conversion the letter names. The integer conversions share one
 // writer, inlined here with the engine's loop around it.
-inline __attribute__((always_inline)) Step Convert(char conversion, FormatSpec spec, FormatArguments& args, char* area,
+inline __attribute__((always_inline)) Step Convert(char conversion, FormatDirective directive, FormatArguments& args, char* area,
                                                    OutputSink& sink)
 {
     uint64_t value = 0;
@@ -677,73 +734,118 @@ inline __attribute__((always_inline)) Step Convert(char conversion, FormatSpec s
     switch (conversion) {
     case 'd':
     case 'i': {
-        const int64_t signedValue = ReadSigned(spec.flags, args);
-        spec.flags |= kFlagSigned;
+        const int64_t signedValue = ReadSigned(directive.flags, args);
+        directive.flags |= kFlagSigned;
         value = static_cast<uint64_t>(signedValue);
         if (signedValue < 0) {
-            spec.flags |= kFlagNegative;
+            directive.flags |= kFlagNegative;
             value = 0 - value;
         }
         break;
     }
     case 'u':
-        value = ReadUnsigned(spec.flags, args);
+        value = ReadUnsigned(directive.flags, args);
         break;
     case 'o':
         radix = 8;
-        value = ReadUnsigned(spec.flags, args);
+        value = ReadUnsigned(directive.flags, args);
         break;
     case 'x':
     case 'X':
         radix = 16;
         digits = conversion == 'X' ? kUpperDigits : kLowerDigits;
-        value = ReadUnsigned(spec.flags, args);
+        value = ReadUnsigned(directive.flags, args);
         break;
     case 'p':
         value = reinterpret_cast<uintptr_t>(va_arg(args.list, void*));
         if (value == 0) {
-            return WriteNullPointer(spec, sink);
+            return WriteNullPointer(directive, sink);
         }
-        spec.flags |= kFlagPointer;
-        spec.precision = 0;
+        directive.flags |= kFlagPointer;
+        directive.precision = 0;
         radix = 16;
         break;
     case 'c':
     case 'C':
     case 's':
     case 'S':
-        return ConvertText(conversion, spec, args, area, sink);
+        return ConvertText(conversion, directive, args, area, sink);
     default:  // e E f F g G
-        return FormatFloat(conversion, spec, args, area, sink);
+        return FormatFloat(conversion, directive, args, area, sink);
     }
-    return WriteInteger(sink, spec, value, radix, digits, area);
+    return WriteInteger(sink, directive, value, radix, digits, area);
 }
 
-// A conversion letter right after '%', or after l or ll, needs no walk through
-// the tables, which would take exactly these steps. Returns the letter's place
-// with the size recorded, or null when the directive needs the walk.
-const char* DirectConversion(const char* percent, FormatSpec& spec)
+// Reads up to kShortNumberDigits digits into number; false when more follow.
+constexpr int kShortNumberDigits = 4;
+
+bool ReadShortNumber(const char*& cursor, int& number)
+{
+    for (int digits = 0; *cursor >= '0' && *cursor <= '9'; ++cursor) {
+        if (++digits > kShortNumberDigits) {
+            return false;
+        }
+        number = number * 10 + (*cursor - '0');
+    }
+    return true;
+}
+
+// Flags, a short width, '.' and a short precision, and l or ll, in that order
+// before the letter: the walk through the tables would take exactly these steps.
+const char* ShortDirective(const char* cursor, FormatDirective& directive)
+{
+    while (kCharClass[static_cast<unsigned char>(*cursor)] == kClassFlag || *cursor == '0') {
+        directive.flags |= kFlagOfByte[static_cast<unsigned char>(*cursor)];
+        ++cursor;
+    }
+    if (!ReadShortNumber(cursor, directive.width)) {
+        return nullptr;
+    }
+    if (*cursor == '.') {
+        directive.precision = 0;
+        if (!ReadShortNumber(++cursor, directive.precision)) {
+            return nullptr;
+        }
+    }
+    if (*cursor == 'l') {
+        directive.flags |= kFlagLong;
+        if (*++cursor == 'l') {
+            directive.flags |= kFlagInt64;
+            ++cursor;
+        }
+    }
+    return kCharClass[static_cast<unsigned char>(*cursor)] == kClassConversion ? cursor : nullptr;
+}
+
+// A conversion letter right after '%' or after l or ll, or after the plain
+// directive parts ShortDirective reads, needs no walk through the tables.
+// Returns the letter's place with the directive recorded, or null when the
+// directive needs the walk (which records it afresh).
+const char* DirectConversion(const char* percent, FormatDirective& directive)
 {
     const char* letter = percent + 1;
     if (*letter == 'l') {
-        spec.flags = kFlagLong;
+        directive.flags = kFlagLong;
         if (*++letter == 'l') {
-            spec.flags |= kFlagInt64;
+            directive.flags |= kFlagInt64;
             ++letter;
         }
     }
-    return kCharClass[static_cast<unsigned char>(*letter)] == kClassConversion ? letter : nullptr;
+    if (kCharClass[static_cast<unsigned char>(*letter)] == kClassConversion) {
+        return letter;
+    }
+    return letter == percent + 1 ? ShortDirective(letter, directive) : nullptr;
 }
 
 // Walks one directive from its '%' through the tables and records it in
-// spec. Returns the conversion letter's place, or null when the walk ended
+// directive. Returns the conversion letter's place, or null when the walk ended
 // otherwise: at a second '%' (printed as one), at an I that is plain text
 // (printed), or at a byte the tables refuse, the format's end among them
 // (step then tells). The cursor is left on the last byte walked.
-const char* WalkDirective(const char*& cursor, FormatSpec& spec, Step& step, FormatArguments& args,
+const char* WalkDirective(const char*& cursor, FormatDirective& directive, Step& step, FormatArguments& args,
                               OutputSink& sink)
 {
-    spec = FormatSpec{};
+    directive = FormatDirective{};
     uint8_t state = kStatePercent;
     for (;;) {
         const unsigned char c = static_cast<unsigned char>(*++cursor);
@@ -753,19 +855,19 @@ const char* WalkDirective(const char*& cursor, FormatSpec& spec, Step& step, For
             step = sink.Put('%') ? Step::kContinue : Step::kOverflow;
             return nullptr;
         case kStateFlag:
-            spec.flags |= kFlagOfByte[c];
+            directive.flags |= kFlagOfByte[c];
             break;
         case kStateWidth:
-            step = ParseWidth(spec, c, state, args);
+            step = ParseWidth(directive, c, state, args);
             break;
         case kStateDot:
-            spec.precision = 0;
+            directive.precision = 0;
             break;
         case kStatePrecision:
-            step = ParsePrecision(spec, c, args);
+            step = ParsePrecision(directive, c, args);
             break;
         case kStateSize:
-            if (!ParseSize(spec, cursor)) {
+            if (!ParseSize(directive, cursor)) {
                 // A lone I ends the conversion: it is written as text and the
                 // '%' and everything after it up to the I produce nothing.
                 step = sink.Put('I') ? Step::kContinue : Step::kOverflow;
@@ -803,18 +905,18 @@ int RunEngine(char* buffer, int size, const char* format, FormatArguments& args)
         if (*runEnd == '\0') {
             break;
         }
-        FormatSpec spec;
-        cursor = DirectConversion(runEnd, spec);
+        FormatDirective directive;
+        cursor = DirectConversion(runEnd, directive);
         if (cursor == nullptr) {
             cursor = runEnd;
-            if (WalkDirective(cursor, spec, step, args, sink) == nullptr) {
+            if (WalkDirective(cursor, directive, step, args, sink) == nullptr) {
                 if (step != Step::kContinue) {
                     break;
                 }
                 continue;
             }
         }
-        step = Convert(*cursor, spec, args, area, sink);
+        step = Convert(*cursor, directive, args, area, sink);
         if (step != Step::kContinue) {
             break;
         }

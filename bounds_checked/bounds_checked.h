@@ -60,9 +60,10 @@ SEC_API const char* GetZrSecureCVersion(unsigned short* verNumber);
  * capped at 512; a null string prints "(null)", cut by the precision, a null
  * pointer "(nil)". %n, %a, %A and unknown or unfinished directives are
  * format errors. A floating conversion whose precision is above 214748011
- * (214743388 for long double), or whose scratch block cannot be allocated,
- * prints nothing but still consumes its argument, so later conversions read
- * their own arguments. */
+ * (214743388 for long double) prints nothing but still consumes its argument,
+ * so later conversions read their own arguments; one whose scratch block cannot
+ * be allocated fails the call (-1, destination emptied). Memory and time stay
+ * bounded by the destination size whatever the width or precision. */
 SEC_API int sprintf_s(char* dest, size_t destSize, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
 SEC_API int vsprintf_s(char* dest, size_t destSize, const char* format, va_list args);

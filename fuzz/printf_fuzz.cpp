@@ -65,7 +65,7 @@ public:
             switch (next) {
             case kStatePercent:
                 mStart = i;
-                mSpec.clear();
+                mSizeLetters.clear();
                 break;
             case kStateFlag:
                 if (state == kStateWidth) {
@@ -83,16 +83,16 @@ public:
                     mPlan.standard = false;
                     const bool sized = (mFormat.compare(i + 1, 2, "64") == 0) || (mFormat.compare(i + 1, 2, "32") == 0);
                     if (sized) {
-                        mSpec += "ll";
+                        mSizeLetters += "ll";
                         i += 2;
                     } else if (i + 1 < mFormat.size() && std::strchr("diouxX", mFormat[i + 1]) != nullptr) {
-                        mSpec += "ll";
+                        mSizeLetters += "ll";
                     } else {
                         state = kStateText;
                         continue;
                     }
                 } else {
-                    mSpec += static_cast<char>(c);
+                    mSizeLetters += static_cast<char>(c);
                 }
                 break;
             case kStateConversion:
@@ -122,7 +122,7 @@ private:
         }
     }
 
-    bool HasAny(const char* letters) const { return mSpec.find_first_of(letters) != std::string::npos; }
+    bool HasAny(const char* letters) const { return mSizeLetters.find_first_of(letters) != std::string::npos; }
 
     void Convert(char c, const std::string& text)
     {
@@ -173,9 +173,9 @@ private:
             return false;  // precision digits after a '*' precision
         }
         static const char* const kIntegerSizes[] = {"", "hh", "h", "l", "ll", "z", "j", "t"};
-        bool sizeAllowed = mSpec.empty() || (floating && mSpec == "L");
+        bool sizeAllowed = mSizeLetters.empty() || (floating && mSizeLetters == "L");
         for (const char* size : kIntegerSizes) {
-            sizeAllowed = sizeAllowed || (integer && mSpec == size);
+            sizeAllowed = sizeAllowed || (integer && mSizeLetters == size);
         }
         if (!sizeAllowed) {
             return false;
@@ -198,7 +198,7 @@ private:
     const std::string& mFormat;
     FormatPlan mPlan;
     size_t mStart = 0;
-    std::string mSpec;  // the size letters of the current conversion
+    std::string mSizeLetters;  // the size letters of the current conversion
 };
 
 // Passes the arguments as their own types.

@@ -10,6 +10,7 @@
 #include <locale.h>
 
 #include <cctype>
+#include <cfloat>
 #include <cfenv>
 #include <cmath>
 #include <cstdint>
@@ -71,6 +72,32 @@ double NextValue(test_support::Lcg& random, unsigned long i)
     }
 }
 
+// The i-th long double of a format's sweep, in turn from each kind: any
+// significand at any exponent up to DBL_MAX's (subnormals among them; larger
+// values have texts of thousands of digits, all the platform's), short decimals,
+// and ties.
+long double NextLongValue(test_support::Lcg& random, unsigned long i)
+{
+    const long double sign = (random.Next() & 1) != 0 ? -1.0L : 1.0L;
+    switch (i % 3) {
+    case 0: {
+        const int exponent =
+            static_cast<int>(random.Below(DBL_MAX_EXP - LDBL_MIN_EXP + LDBL_MANT_DIG)) + LDBL_MIN_EXP - LDBL_MANT_DIG;
+        return sign * std::ldexp(static_cast<long double>(random.Next()), exponent - 64);
+    }
+    case 1: {
+        const long double digits = static_cast<long double>(random.Below(1000000000));
+        const int exponent = static_cast<int>(random.Below(41)) - 20;
+        const long double scale = std::pow(10.0L, std::abs(exponent));
+        return sign * (exponent < 0 ? digits / scale : digits * scale);
+    }
+    default: {
+        const long double odd = static_cast<long double>(random.Next() | 1);
+        return sign * std::ldexp(odd, -static_cast<int>(random.Below(80)));
+    }
+    }
+}
+
 class FloatSweep {
 public:
     explicit FloatSweep(const char* format) : mFormat(format) {}
@@ -82,26 +109,30 @@ public:
         }
     }
 
-    void Check(double value)
+    template <typename Value>
+    void Check(Value value)
     {
         char platform[kTextSize];
         char ours[kTextSize];
         const int expected = snprintf(platform, sizeof(platform), mFormat, value);
         const int result = sprintf_s(ours, sizeof(ours), mFormat, value);
         if ((result != expected || std::strcmp(ours, platform) != 0) && ++mMismatches <= kReportedMismatches) {
-            uint64_t bits;
-            std::memcpy(&bits, &value, sizeof(bits));
-            ADD_FAILURE() << mFormat << " of " << std::hexfloat << value << " (bits 0x" << std::hex << bits
-                          << "): \"" << ours << "\" (" << std::dec << result << "), platform \"" << platform
-                          << "\" (" << expected << ")";
+            ADD_FAILURE() << mFormat << " of " << std::hexfloat << value << ": \"" << ours << "\" (" << std::dec
+                          << result << "), platform \"" << platform << "\" (" << expected << ")";
         }
     }
 
+    // A format with the L prefix takes long double values.
     void CheckMany(unsigned long count, uint64_t seed)
     {
+        const bool longDouble = std::strchr(mFormat, 'L') != nullptr;
         test_support::Lcg random(seed);
         for (unsigned long i = 0; i < count; ++i) {
-            Check(NextValue(random, i));
+            if (longDouble) {
+                Check(NextLongValue(random, i));
+            } else {
+                Check(NextValue(random, i));
+            }
         }
     }
 
@@ -110,8 +141,9 @@ private:
     size_t mMismatches = 0;
 };
 
-constexpr const char* kFormats[] = {"%.17g",   "%f", "%e",    "%.5f", "%+012.3e",
-                                    "%-14.2f", "%G", "% .0f", "%g",   "%.0e"};
+constexpr const char* kFormats[] = {"%.17g", "%f",   "%e",    "%.5f",   "%+012.3e", "%-14.2f",  "%G",
+                                    "% .0f", "%g",   "%.0e",  "%.15f",  "%.15g",    "%+012.3f", "%#.3f",
+                                    "%Lf",   "%.3Lg", "%-+14.2Lf", "%.15LG", "%.0Le"};
 
 // Each format's seed, so that a failure replays from its format alone.
 uint64_t SeedOf(const char* format)

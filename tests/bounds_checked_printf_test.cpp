@@ -4,7 +4,9 @@
 // threads at once. Every destination sits between guard bytes.
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cfloat>
+#include <cmath>
 #include <climits>
 #include <clocale>
 #include <cstdarg>
@@ -170,14 +172,14 @@ const EngineCase kEngineCases[] = {
     {"PercentUpperA", "%A", WITH_ARGS(1.0), -1, ""},
     {"UnknownLetter", "%y", NO_ARGS, -1, ""},
     {"ErrorAfterText", "abc%k", NO_ARGS, -1, ""},
-    {"HighByteInSpecification", "%\xe9", NO_ARGS, -1, ""},
+    {"HighByteInDirective", "%\xe9", NO_ARGS, -1, ""},
     {"HighBytesAsText", "\xc3\xa9t\xc3\xa9", NO_ARGS, 5, "\xc3\xa9t\xc3\xa9"},
     {"UnfinishedWidth", "%5", NO_ARGS, -1, ""},
     {"UnfinishedFlag", "%-5", NO_ARGS, -1, ""},
     {"TrailingPercent", "abc%", NO_ARGS, -1, ""},
     {"UnfinishedSize", "%ll", NO_ARGS, -1, ""},
     {"UnfinishedPrecision", "%.", NO_ARGS, -1, ""},
-    {"PercentInsideSpecification", "%5%", NO_ARGS, -1, ""},
+    {"PercentInsideDirective", "%5%", NO_ARGS, -1, ""},
     {"DigitAfterSize", "%l5d", WITH_ARGS(1), -1, ""},
     {"StarAfterWidth", "%5*d", WITH_ARGS(1, 1), -1, ""},
     {"FlagAfterDot", "%.-5d", WITH_ARGS(1), -1, ""},
@@ -487,19 +489,30 @@ TEST(BoundsCheckedPrintfThreadTest, ConcurrentCallsGiveTheSameTexts)
 
 namespace {
 
-// A floating conversion whose scratch block cannot be had is skipped; the rest
-// of the format is still written and nothing escapes as an exception.
-TEST(BoundsCheckedPrintfAllocation, RefusedScratchSkipsTheConversion)
+// A floating conversion whose scratch block cannot be had has no known text:
+// the call fails as on an overflow, under every entry point, and never reports
+// the text without it.
+TEST(BoundsCheckedPrintfAllocation, RefusedScratchFailsTheCall)
 {
-    char dest[64];
-    int result = 0;
-    {
-        test_support::AllocationFailure failure;
-        result = sprintf_s(dest, sizeof(dest), "[%.600f]%d", 1.0, 7);
-        EXPECT_GT(failure.Refused(), 0u);
+    for (FormatEntry entry : test_support::kAllFormatEntries) {
+        SCOPED_TRACE(test_support::FormatEntryName(entry));
+        for (const bool longDouble : {false, true}) {
+            SCOPED_TRACE(longDouble ? "long double" : "double");
+            FormatDest dest(64);
+            int result = 0;
+            {
+                test_support::AllocationFailure failure;
+                result = longDouble ? test_support::CallFormatEntry(entry, dest.Data(), dest.Size(), 32, "v=%.600Lf;",
+                                                                    1.5L)
+                                    : test_support::CallFormatEntry(entry, dest.Data(), dest.Size(), 32, "v=%.600f;",
+                                                                    1.5);
+                EXPECT_GT(failure.Refused(), 0u);
+            }
+            EXPECT_EQ(result, -1);
+            EXPECT_EQ(dest.Text(), "");
+            EXPECT_TRUE(dest.GuardsIntact());
+        }
     }
-    EXPECT_EQ(result, 3);
-    EXPECT_STREQ(dest, "[]7");
 }
 
 // A double converted by the engine itself is padded in the destination, so a
@@ -511,6 +524,105 @@ TEST(BoundsCheckedPrintfAllocation, ExactConversionNeedsNoScratchBlock)
     EXPECT_EQ(sprintf_s(dest.Data(), dest.Size(), "%600.1f|%.17g", -2.5, 0.1), 620);
     EXPECT_EQ(counter.Count(), 0u);
     EXPECT_EQ(dest.Text(), std::string(596, ' ') + "-2.5|0.10000000000000001");
+}
+
+// Widths and precisions far beyond a small destination: the call's memory
+// stays within a fixed scratch and its result and bytes are those of the full
+// text cut to the room (the first 15 bytes into 16).
+struct BoundedWorkCase {
+    const char* name;
+    const char* format;  // one '*' argument, then the value
+    int star;
+    bool longDouble;
+    long double value;
+    const char* kept;
+};
+
+constexpr size_t kSmallDest = 16;
+constexpr size_t kFixedScratchLimit = 64 * 1024;
+// The largest precisions that are formatted (bounds_checked.h).
+constexpr int kLargestDoublePrecision = 214748011;
+constexpr int kLargestLongDoublePrecision = 214743388;
+
+const BoundedWorkCase kBoundedWorkCases[] = {
+    {"AlternateWidestWidth", "%#*f", INT_MAX, false, 1.5, "               "},
+    {"LeftWidestWidth", "%-#*f", INT_MAX, false, 1.5, "1.500000       "},
+    {"ZeroPadWidestWidth", "%0*f", INT_MAX, false, -1.5, "-00000000000000"},
+    {"LargestPrecisionFixed", "%.*f", kLargestDoublePrecision, false, 1.5, "1.5000000000000"},
+    {"LargestPrecisionExponent", "%.*e", kLargestDoublePrecision, false, 0.1, "1.0000000000000"},
+    {"LargestPrecisionAlternateGeneral", "%#.*g", kLargestDoublePrecision, false, 0.1, "0.1000000000000"},
+    {"LongDoubleWidestWidth", "%-*Lf", INT_MAX, true, 2.5L, "2.500000       "},
+    {"LongDoubleLargestPrecision", "%.*Lf", kLargestLongDoublePrecision, true, 0.25L, "0.2500000000000"},
+};
+
+TEST(BoundsCheckedPrintfBoundedWork, HugeWidthsAndPrecisionsUseAFixedScratch)
+{
+    for (const BoundedWorkCase& row : kBoundedWorkCases) {
+        SCOPED_TRACE(row.name);
+        for (FormatEntry entry : {FormatEntry::kSprintf, FormatEntry::kTruncated}) {
+            SCOPED_TRACE(test_support::FormatEntryName(entry));
+            FormatDest dest(kSmallDest);
+            test_support::AllocationCounter counter;
+            const int result = row.longDouble ? test_support::CallFormatEntry(entry, dest.Data(), dest.Size(), 0,
+                                                                              row.format, row.star, row.value)
+                                              : test_support::CallFormatEntry(entry, dest.Data(), dest.Size(), 0,
+                                                                              row.format, row.star,
+                                                                              static_cast<double>(row.value));
+            EXPECT_LE(counter.LargestSize(), kFixedScratchLimit);
+            const bool keeps = entry == FormatEntry::kTruncated;
+            EXPECT_EQ(result, keeps ? static_cast<int>(kSmallDest - 1) : -1);
+            EXPECT_EQ(dest.Text(), keeps ? row.kept : "");
+            EXPECT_TRUE(dest.GuardsIntact());
+        }
+    }
+}
+
+// Precisions past the last digit a value's type can have: the engine writes the
+// zeros beyond it itself (before the exponent, kept by '#' in g), and the whole
+// text is the platform's, in every rounding mode.
+struct LongPrecisionCase {
+    const char* format;
+    bool longDouble;
+    long double value;
+};
+
+const LongPrecisionCase kLongPrecisionCases[] = {
+    {"%.1100f", false, DBL_TRUE_MIN},
+    {"%#.1100f", false, 1.0},
+    {"%.1100e", false, 0.1},
+    {"%+-1300.1200E", false, -DBL_MAX},
+    {"%.1100g", false, 0.1},
+    {"%#.1100g", false, 0.1},
+    {"%#.1100G", false, 1e300},
+    {"%#.1100g", false, 1e-300},
+    {"%01200.1100f", false, -0.0},
+    {"%.1100e", false, HUGE_VAL},
+    {"%.17000Lf", true, LDBL_TRUE_MIN},
+    {"%.17000Le", true, LDBL_MAX},
+    {"%#.17000Lg", true, 0.1L},
+};
+
+TEST(BoundsCheckedPrintfBoundedWork, PrecisionsPastTheLastDigitGiveThePlatformText)
+{
+    std::vector<char> expected(20000);
+    FormatDest dest(expected.size());
+    for (const int mode : {FE_TONEAREST, FE_UPWARD}) {
+        SCOPED_TRACE(mode == FE_UPWARD ? "upward" : "to nearest");
+        std::fesetround(mode);
+        for (const LongPrecisionCase& row : kLongPrecisionCases) {
+            SCOPED_TRACE(row.format);
+            const int length = row.longDouble
+                                   ? snprintf(expected.data(), expected.size(), row.format, row.value)
+                                   : snprintf(expected.data(), expected.size(), row.format,
+                                              static_cast<double>(row.value));
+            const int result = row.longDouble
+                                   ? sprintf_s(dest.Data(), dest.Size(), row.format, row.value)
+                                   : sprintf_s(dest.Data(), dest.Size(), row.format, static_cast<double>(row.value));
+            EXPECT_EQ(result, length);
+            EXPECT_EQ(dest.Text(), std::string(expected.data()));
+        }
+    }
+    std::fesetround(FE_TONEAREST);
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ enum FormatFlag : uint32_t {
 constexpr int kPrecisionAbsent = -1;
 
 // What the directive between '%' and the conversion letter gave.
-struct FormatSpec {
+struct FormatDirective {
     uint32_t flags = 0;
     int width = 0;
     int precision = kPrecisionAbsent;
@@ -43,6 +43,9 @@ struct ConversionText {
     const void* text = nullptr;  // narrow bytes, or wchar_t when isWide
     int length = 0;              // bytes, or wide characters when isWide
     bool isWide = false;
+    int64_t zerosAfter = 0;      // zeros between the text and its tail
+    const char* tail = "";       // what follows those zeros (an exponent)
+    int tailLength = 0;
 };
 
 }  // namespace bounds_checked::detail

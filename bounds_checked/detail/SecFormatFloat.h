@@ -9,10 +9,10 @@
 
 namespace bounds_checked::detail {
 
-// spec is a complete directive for one floating conversion whose width and
+// directive is a complete directive for one floating conversion whose width and
 // precision are '*'; the arguments are the width, the precision and the value.
-// buffer must hold the longest text spec can produce. Returns vsprintf's result.
-int SecFormatFloat(char* buffer, const char* spec, ...);
+// buffer must hold the longest text directive can produce. Returns vsprintf's result.
+int SecFormatFloat(char* buffer, const char* directive, ...);
 
 // The text of a double conversion inside its padding: the sign as a prefix,
 // then the body (digits, point, exponent, or inf / nan).
@@ -22,12 +22,18 @@ struct ExactFloatText {
     bool isFinite = true;
 };
 
+// Whether the engine's own conversions give the platform's text for a directive
+// with these flags (FormatFlag): in round-to-nearest, under a decimal point of
+// ".", without '#', and where the C++ library converts floating values.
+bool IsExactConversionSafe(uint32_t flags);
+
+// The sign a floating conversion prints before its body, or '\0' for none.
+char FloatSign(bool negative, uint32_t flags);
+
 // Formats value for the conversion letter (f F e E g G) with the directive's
 // flags (FormatFlag) and a precision that is no longer absent (g and G at least 1)
-// into body, which holds bodySize bytes. The text is the platform's own: the
-// conversion is made only in round-to-nearest, under a decimal point of ".", and
-// without '#'; otherwise, or when the body does not fit, length is -1. Zero
-// padding does not apply to inf and nan.
+// into body, which holds bodySize bytes, where IsExactConversionSafe holds. When
+// the body does not fit, length is -1. Zero padding does not apply to inf and nan.
 ExactFloatText FormatDoubleExact(char* body, size_t bodySize, double value, char conversion, uint32_t flags,
                                  int precision);
 

@@ -8,6 +8,7 @@ namespace test_support {
 namespace {
 thread_local bool t_counting = false;
 thread_local size_t t_count = 0;
+thread_local size_t t_largest = 0;
 thread_local bool t_failing = false;
 thread_local size_t t_successesLeft = 0;
 thread_local size_t t_refusalsLeft = 0;
@@ -17,6 +18,7 @@ void* Allocate(size_t size)
 {
     if (t_counting) {
         ++t_count;
+        t_largest = size > t_largest ? size : t_largest;
     }
     if (t_failing) {
         if (t_successesLeft > 0) {
@@ -38,6 +40,7 @@ void* Allocate(size_t size)
 AllocationCounter::AllocationCounter()
 {
     t_count = 0;
+    t_largest = 0;
     t_counting = true;
 }
 
@@ -49,6 +52,11 @@ AllocationCounter::~AllocationCounter()
 size_t AllocationCounter::Count() const
 {
     return t_count;
+}
+
+size_t AllocationCounter::LargestSize() const
+{
+    return t_largest;
 }
 
 AllocationFailure::AllocationFailure(size_t successes, size_t refusals)

@@ -18,6 +18,8 @@ public:
     AllocationCounter& operator=(const AllocationCounter&) = delete;
 
     size_t Count() const;
+    // The size of the largest allocation counted.
+    size_t LargestSize() const;
 };
 
 // While alive, operator new on this thread succeeds `successes` more times and
