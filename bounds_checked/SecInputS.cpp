@@ -1252,6 +1252,9 @@ int SecScanFormat(SecStringSource* source, const char* format, va_list* args)
 
 extern "C" SEC_API int SecInputS(SecStringSource* source, const char* format, va_list args)
 {
+    if (source == nullptr || format == nullptr) {
+        return -1;
+    }
     va_list argList;
     va_copy(argList, args);
     const int result = bounds_checked::detail::SecScanFormat(source, format, &argList);

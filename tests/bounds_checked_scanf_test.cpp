@@ -13,6 +13,7 @@
 #include <string>
 
 #include "bounds_checked/bounds_checked.h"
+#include "bounds_checked/detail/SecStringSource.h"
 #include "tests/support/AllocationCounter.h"
 
 namespace {
@@ -526,6 +527,29 @@ TEST(RefusedInput, NullTextOrFormat)
     EXPECT_EQ(sscanf_s(nullptr, "%d", &value), -1);
     EXPECT_EQ(sscanf_s("1", nullptr, &value), -1);
     EXPECT_EQ(value, kUntouched);
+}
+
+int InputWithArgs(SecStringSource* source, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const int result = SecInputS(source, format, args);
+    va_end(args);
+    return result;
+}
+
+// The engine's own entry point refuses a null source or format instead of
+// reading through it, and leaves the source where it was.
+TEST(RefusedInput, EngineNullSourceOrFormat)
+{
+    int value = kUntouched;
+    EXPECT_EQ(InputWithArgs(nullptr, "%d", &value), -1);
+    SecStringSource source = bounds_checked::detail::SecMakeStringSource("12", 2);
+    EXPECT_EQ(InputWithArgs(&source, nullptr, &value), -1);
+    EXPECT_EQ(value, kUntouched);
+    EXPECT_EQ(source.m_remaining, 2);
+    EXPECT_EQ(InputWithArgs(&source, "%d", &value), 1);
+    EXPECT_EQ(value, 12);
 }
 
 TEST(RefusedInput, NullDestinationIsAnError)
