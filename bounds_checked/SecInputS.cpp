@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cfenv>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +19,7 @@
 #include "bounds_checked/detail/SecScanSet.h"
 #include "bounds_checked/detail/SecScanDirective.h"
 #include "bounds_checked/detail/SecStringSource.h"
+#include "bounds_checked/detail/WordAccess.h"
 
 namespace bounds_checked::detail {
 
@@ -149,6 +151,55 @@ inline bool PassSpace(ScanPosition& position)
     const bool more = position.m_source.m_remaining > 0;
     position.m_lastChar = more ? *position.m_source.m_cursor : kSecEndOfInput;
     return more;
+}
+
+// Whether a format byte stands for itself: not whitespace, '%' or the end.
+constexpr std::array<bool, 256> MakeLiteralBytes()
+{
+    std::array<bool, 256> bytes{};
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        bytes[byte] = byte != '\0' && byte != '%' && !IsSpace(static_cast<int>(byte));
+    }
+    return bytes;
+}
+
+constexpr std::array<bool, 256> kLiteralBytes = MakeLiteralBytes();
+
+// Matches the run of literal bytes at *format (at least one) against the
+// text, in registers, leaving the position and the last character as reading
+// each with ReadChar would: a byte that differs is read and given back, and
+// the end of the text is the last character. Moves *format past the bytes
+// matched; false when one did not match.
+inline bool MatchLiterals(ScanPosition& position, const unsigned char** format)
+{
+    SecStringSource& source = position.m_source;
+    const unsigned char* literal = *format;
+    const unsigned char* const first = source.m_cursor;
+    const unsigned char* const end = first + (source.m_remaining > 0 ? source.m_remaining : 0);
+    const unsigned char* cursor = first;
+    bool matched = false;
+    int last = 0;
+    for (;;) {
+        if (cursor == end) {
+            last = kSecEndOfInput;
+            break;
+        }
+        last = *cursor;
+        if (last != *literal) {
+            break;
+        }
+        ++cursor;
+        ++literal;
+        if (!kLiteralBytes[*literal]) {
+            matched = true;
+            break;
+        }
+    }
+    position.m_lastChar = last;
+    source.m_remaining -= static_cast<int>(cursor - first);
+    source.m_cursor = cursor;
+    *format = literal;
+    return matched;
 }
 
 // Gives back a character that ended a field; markers are not characters.
@@ -337,8 +388,38 @@ inline bool AllMembers(const SecMemberBytes& bytes, uint64_t word)
     return (at(0) & at(8) & at(16) & at(24) & at(32) & at(40) & at(48) & at(56)) != 0;
 }
 
+// The members of a run of one ASCII range that starts the text, out of its
+// first length bytes: eight bytes at a time, the last eight overlapping the
+// ones before (they are members, so the first outsider found is the run's
+// end); a text shorter than a word byte by byte.
+__attribute__((always_inline)) inline size_t CountRangeRun(const SecScanSet& members, const unsigned char* text,
+                                                          size_t length)
+{
+    const unsigned char low = members.Low();
+    const unsigned char high = members.High();
+    constexpr size_t kWordBytes = sizeof(uint64_t);
+    if (length < kWordBytes) {
+        size_t taken = 0;
+        while (taken < length && static_cast<unsigned char>(text[taken] - low) <= high - low) {
+            ++taken;
+        }
+        return taken;
+    }
+    size_t at = 0;
+    for (;;) {
+        const uint64_t outsiders = SecRangeOutsiders(SecLoadWord(text + at), low, high);
+        if (outsiders != 0) {
+            return at + static_cast<size_t>(__builtin_ctzll(outsiders)) / CHAR_BIT;
+        }
+        if (at + kWordBytes == length) {
+            return length;
+        }
+        at = at + 2 * kWordBytes <= length ? at + kWordBytes : length - kWordBytes;
+    }
+}
+
 // The members of a %[ run that starts the text, out of its first length
-// bytes.
+// bytes, for a set that is not one ASCII range.
 size_t CountSetRun(const SecScanSet& members, const unsigned char* text, size_t length)
 {
     const size_t head = length < kSetSpreadAfter ? length : kSetSpreadAfter;
@@ -365,14 +446,14 @@ size_t CountSetRun(const SecScanSet& members, const unsigned char* text, size_t 
 // The members of a run that starts the text, out of its first length bytes: %c
 // takes every byte; %s takes bytes up to the first whitespace, passing eight at
 // a time while none of them could be one, the last eight overlapping the ones
-// before; %[ tests its set (CountSetRun).
+// before; %[ tests its set (CountRangeRun or CountSetRun).
 size_t CountRun(unsigned char conversion, const SecScanSet& members, const unsigned char* text, size_t length)
 {
     if (conversion == 'c') {
         return length;
     }
     if (conversion == '[') {
-        return CountSetRun(members, text, length);
+        return members.IsAsciiRange() ? CountRangeRun(members, text, length) : CountSetRun(members, text, length);
     }
     size_t taken = 0;
     for (; taken + sizeof(uint64_t) <= length; taken += sizeof(uint64_t)) {
@@ -388,6 +469,27 @@ size_t CountRun(unsigned char conversion, const SecScanSet& members, const unsig
         ++taken;
     }
     return taken;
+}
+
+// Copies a run of count bytes, 8..32 of them as one block from each end (the
+// blocks overlap in the middle), any other count through memcpy.
+inline void CopyRun(unsigned char* dest, const unsigned char* text, size_t count)
+{
+    constexpr size_t kWord = 8;
+    constexpr size_t kPair = 16;
+    if (count >= kPair && count <= 2 * kPair) {
+        const Block<kPair> head = LoadBlock<kPair>(text);
+        const Block<kPair> tail = LoadBlock<kPair>(text + count - kPair);
+        StoreBlock(dest, head);
+        StoreBlock(dest + count - kPair, tail);
+    } else if (count >= kWord && count < kPair) {
+        const Block<kWord> head = LoadBlock<kWord>(text);
+        const Block<kWord> tail = LoadBlock<kWord>(text + count - kWord);
+        StoreBlock(dest, head);
+        StoreBlock(dest + count - kWord, tail);
+    } else {
+        std::memcpy(dest, text, count);
+    }
 }
 
 // A narrow field takes its characters as one run straight from the text. The
@@ -408,7 +510,7 @@ FieldResult TakeNarrowRun(FieldCursor& cursor, unsigned char conversion, const S
         return FieldResult::kStop;
     }
     if (dest != nullptr) {
-        std::memcpy(dest, text, taken);  // taken <= capacity
+        CopyRun(dest, text, taken);  // taken <= capacity
     }
     *count = taken;
     PushBack(cursor.m_position, cursor.TakeRun(taken));
@@ -456,7 +558,8 @@ FieldResult InputCharacters(ScanState& state, const SecScanSpec& spec, const uns
             return FieldResult::kError;
         }
         const unsigned int size = va_arg(*state.m_args, unsigned int);
-        if (size == 0 || size >= (spec.m_isWide ? kWideSizeLimit : kNarrowSizeLimit)) {
+        // size - 1 wraps for 0, so one comparison refuses 0 and the limit.
+        if (size - 1 >= (spec.m_isWide ? kWideSizeLimit : kNarrowSizeLimit) - 1) {
             return FieldResult::kStop;
         }
         // s and [ keep room for the terminator.
@@ -1185,12 +1288,9 @@ int SecScanFormat(SecStringSource* source, const char* format, va_list* args)
             continue;
         }
         if (*fmt != '%') {
-            const int ch = ReadChar(state.m_position);
-            if (ch != *fmt) {
-                PushBack(state.m_position, ch);
+            if (!MatchLiterals(state.m_position, &fmt)) {
                 break;
             }
-            ++fmt;
             continue;
         }
         // An integer letter right after '%' is an int field without a width:

@@ -52,7 +52,7 @@ namespace {
 
 // The checks of vsscanf_s and the scan; args is the caller's own list, or a
 // copy of it, and is consumed.
-int ScanText(const char* buffer, const char* format, va_list* args)
+__attribute__((always_inline)) inline int ScanText(const char* buffer, const char* format, va_list* args)
 {
     if (buffer == nullptr || format == nullptr) {
         return -1;

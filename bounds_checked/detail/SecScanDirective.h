@@ -34,6 +34,8 @@ constexpr bool kPtrdiffIs64Bit = sizeof(ptrdiff_t) == 8;
 
 // A further width digit is refused once the width exceeds this.
 constexpr int kWidthDigitLimit = 21474836;
+// A width of this many digits or fewer never reaches the limit.
+constexpr long kShortWidthDigits = 8;
 
 // What a byte does inside a directive.
 enum class SpecByte : uint8_t {
@@ -119,6 +121,22 @@ __attribute__((always_inline)) inline const unsigned char* SecDecodeScanFlag(con
     if (kSpecBytes[*format] == SpecByte::kLetter) {
         SetConversionLetter(spec, *format, CharWidth::kDefault);
         return format + 1;
+    }
+    // Width digits right before the letter, as in %15[ and %31s: a few
+    // digits stay far below the width limit.
+    if (kSpecBytes[*format] == SpecByte::kDigit) {
+        const unsigned char* letter = format;
+        int width = 0;
+        while (static_cast<unsigned>(*letter - '0') <= 9 && letter - format < kShortWidthDigits) {
+            width = width * 10 + (*letter - '0');
+            ++letter;
+        }
+        if (kSpecBytes[*letter] == SpecByte::kLetter) {
+            spec->m_width = width;
+            spec->m_widthGiven = true;
+            SetConversionLetter(spec, *letter, CharWidth::kDefault);
+            return letter + 1;
+        }
     }
     CharWidth charWidth = CharWidth::kDefault;
     // l or ll right before the letter, as in %lf and %lld, the next most
