@@ -14,7 +14,7 @@ using bounds_checked::detail::SecMakeStringSource;
 using bounds_checked::detail::SecParseScanSet;
 using bounds_checked::detail::SecScanSet;
 using bounds_checked::detail::SecScanFormat;
-using bounds_checked::detail::SecScanSpec;
+using bounds_checked::detail::ScanDirective;
 
 extern "C" SEC_API void SecClearDestBuf(const char* buffer, const char* format, va_list args)
 {
@@ -25,12 +25,12 @@ extern "C" SEC_API void SecClearDestBuf(const char* buffer, const char* format, 
     if (percent == nullptr) {
         return;
     }
-    SecScanSpec spec;
-    const unsigned char* next = SecDecodeScanFlag(reinterpret_cast<const unsigned char*>(percent + 1), &spec);
-    if (next == nullptr || spec.m_suppress) {
+    ScanDirective directive;
+    const unsigned char* next = SecDecodeScanFlag(reinterpret_cast<const unsigned char*>(percent + 1), directive);
+    if (next == nullptr || directive.suppress) {
         return;
     }
-    const unsigned char conversion = spec.m_conversion;
+    const unsigned char conversion = directive.conversion;
     SecScanSet set;
     const bool isStringField = conversion == 'c' || conversion == 's' ||
                                (conversion == '[' && SecParseScanSet(next, &set) != nullptr);
@@ -44,7 +44,7 @@ extern "C" SEC_API void SecClearDestBuf(const char* buffer, const char* format, 
     const unsigned int size = va_arg(argList, unsigned int);
     va_end(argList);
     if (dest != nullptr && size != 0) {
-        SecClearDestElement(dest, spec.m_isWide);
+        SecClearDestElement(dest, directive.isWide);
     }
 }
 

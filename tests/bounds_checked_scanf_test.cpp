@@ -79,7 +79,7 @@ constexpr IntCase kIntCases[] = {
     {"PercentMismatchIsFormatError", "5 x", "%d %%", -1, {5, kUntouched, kUntouched}},
     {"NonConversionLetterMatchesItself", "a5", "%a%d", 1, {5, kUntouched, kUntouched}},
     {"NonConversionLetterMismatch", "b5", "%a%d", -1, {kUntouched, kUntouched, kUntouched}},
-    {"UnfinishedSpecification", "5 ", "%d%", -1, {5, kUntouched, kUntouched}},
+    {"UnfinishedDirective", "5 ", "%d%", -1, {5, kUntouched, kUntouched}},
     {"WidthAtLimit", "7", "%214748369d", 1, {7, kUntouched, kUntouched}},
     {"WidthOverLimit", "7", "%2147483690d", -1, {kUntouched, kUntouched, kUntouched}},
     {"ModifiersIgnored", "7 8", "%Fd %Nd", 2, {7, 8, kUntouched}},
@@ -597,7 +597,7 @@ TEST(RefusedInput, EmptyTextEmptiesTheFirstStringDestination)
         {"Suppressed", "%*s%s", 8, false},
         {"Integer", "%d", 8, false},
         {"SizeZero", "%s", 0, false},
-        {"InvalidSpecification", "%2147483690s", 8, false},
+        {"InvalidDirective", "%2147483690s", 8, false},
         {"NoConversion", "abc", 8, false},
     };
     for (const ClearCase& row : kCases) {

@@ -19,7 +19,7 @@ using SecMemberBytes = std::array<uint8_t, 256>;
 // The eight bits of a map byte as eight bytes of 0 or 1, bit i in byte i.
 using SecBitSpread = std::array<uint8_t, 8>;
 
-constexpr std::array<SecBitSpread, 256> MakeBitSpreads()
+constexpr std::array<SecBitSpread, 256> SecMakeBitSpreads()
 {
     std::array<SecBitSpread, 256> spreads{};
     for (unsigned bits = 0; bits < 256; ++bits) {
@@ -30,7 +30,7 @@ constexpr std::array<SecBitSpread, 256> MakeBitSpreads()
     return spreads;
 }
 
-constexpr std::array<SecBitSpread, 256> kBitSpreads = MakeBitSpreads();
+constexpr std::array<SecBitSpread, 256> kBitSpreads = SecMakeBitSpreads();
 
 class SecScanSet {
 public:
