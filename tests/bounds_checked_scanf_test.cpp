@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdarg>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -306,6 +307,36 @@ TEST_P(TextFieldTest, StoresWithinSize)
 
 INSTANTIATE_TEST_SUITE_P(Table, TextFieldTest, testing::ValuesIn(kTextCases),
                          [](const testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
+
+// A set of one ASCII range is tested eight bytes at a time: the run must end
+// at the first byte outside it wherever that byte falls in a word, be it just
+// below the range, just above it or a byte of 0x80 or more, and at the width.
+TEST(ScanSetRange, RunEndsAtTheFirstByteOutsideTheRange)
+{
+    constexpr unsigned char kStops[] = {'`', '{', 0xE1, 0x80, ' '};
+    for (size_t letters = 1; letters <= 24; ++letters) {
+        for (const unsigned char stop : kStops) {
+            for (const char* format : {"%63[a-z]", "%13[a-z]", "%63[a-z]%c"}) {
+                std::string text;
+                for (size_t i = 0; i < letters; ++i) {
+                    text += static_cast<char>('a' + (i * 7) % 26);
+                }
+                text += static_cast<char>(stop);
+                text += "zz";
+                SCOPED_TRACE(format + std::string(" over ") + std::to_string(letters) + " letters, stop " +
+                             std::to_string(stop));
+                char expected[64] = {};
+                char expectedNext = 0;
+                const int expectedResult = std::sscanf(text.c_str(), format, expected, &expectedNext);
+                char got[64] = {};
+                char gotNext = 0;
+                EXPECT_EQ(sscanf_s(text.c_str(), format, got, 64u, &gotNext, 1u), expectedResult);
+                EXPECT_STREQ(got, expected);
+                EXPECT_EQ(gotNext, expectedNext);
+            }
+        }
+    }
+}
 
 TEST(TextFieldSequence, OverflowKeepsEarlierFieldsAndEndsTheScan)
 {
