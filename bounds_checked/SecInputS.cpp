@@ -571,8 +571,8 @@ inline size_t SecAccumulateRun(const unsigned char* text, size_t length, SecNumb
 
 // SecAccumulateRun for the field's base. The digits accumulate in a local
 // copy of number, kept in registers.
-__attribute__((always_inline)) inline size_t SecAccumulateNumber(unsigned base, const unsigned char* text, size_t length,
-                                                                 SecNumber* number)
+__attribute__((always_inline)) inline size_t SecAccumulateNumber(unsigned base, const unsigned char* text,
+                                                                 size_t length, SecNumber* number)
 {
     SecNumber accumulated = *number;
     size_t taken = 0;
@@ -646,7 +646,8 @@ struct IntegerField {
 
 inline IntegerField SecIntegerFieldOf(const ScanDirective& directive)
 {
-    return IntegerField{kIntegerLetters[directive.conversion], directive.is64Bit, directive.suppress, directive.storageWidth};
+    return IntegerField{kIntegerLetters[directive.conversion], directive.is64Bit, directive.suppress,
+                        directive.storageWidth};
 }
 
 // Reads the sign, the prefix and the digits of an integer field into number.

@@ -152,7 +152,8 @@ inline bool SecEndsInExponent(const char* first, const char* end)
 // leading '+', passed over here, and an 'e' without exponent digits, which the
 // field takes with its sign and from_chars leaves. Sets *consumed to what the
 // field takes.
-inline bool SecConvertToNearest(const unsigned char* text, size_t length, size_t* consumed, double* value)
+__attribute__((always_inline)) inline bool SecConvertToNearest(const unsigned char* text, size_t length,
+                                                               size_t* consumed, double* value)
 {
     const char* first = reinterpret_cast<const char*>(text);
     const char* last = first + length;
@@ -192,7 +193,8 @@ inline bool SecConvertToNearest(const unsigned char* text, size_t length, size_t
 // the collecting path could hold the text, leaving the position as
 // SecCollectFloatText would; false, with the position untouched, for any other
 // text.
-__attribute__((always_inline)) inline bool SecTakeDirectDecimal(ScanState& state, const ScanDirective& directive, double* value)
+__attribute__((always_inline)) inline bool SecTakeDirectDecimal(ScanState& state, const ScanDirective& directive,
+                                                                double* value)
 {
     if (!SecDecimalPointIsDot()) {
         return false;

@@ -34,8 +34,6 @@ constexpr bool kPtrdiffIs64Bit = sizeof(ptrdiff_t) == 8;
 
 // A further width digit is refused once the width exceeds this.
 constexpr int kWidthDigitLimit = 21474836;
-// A width of this many digits or fewer never reaches the limit.
-constexpr long kShortWidthDigits = 8;
 
 // What a byte does inside a directive.
 enum class DirectiveByte : uint8_t {
@@ -81,6 +79,11 @@ inline constexpr std::array<DirectiveByte, 256> kDirectiveBytes = SecMakeDirecti
 // The character width that h, l and w chose for c, s and [.
 enum class CharWidth { kDefault, kNarrow, kWide };
 
+constexpr bool SecIsWidthDigit(unsigned char ch)
+{
+    return static_cast<unsigned>(ch - '0') <= 9;
+}
+
 constexpr bool SecIsAsciiLetter(unsigned char ch)
 {
     return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z');
@@ -122,22 +125,6 @@ __attribute__((always_inline)) inline const unsigned char* SecDecodeScanFlag(con
         SecSetConversionLetter(directive, *format, CharWidth::kDefault);
         return format + 1;
     }
-    // Width digits right before the letter, as in %15[ and %31s: a few
-    // digits stay far below the width limit.
-    if (kDirectiveBytes[*format] == DirectiveByte::kDigit) {
-        const unsigned char* letter = format;
-        int width = 0;
-        while (static_cast<unsigned>(*letter - '0') <= 9 && letter - format < kShortWidthDigits) {
-            width = width * 10 + (*letter - '0');
-            ++letter;
-        }
-        if (kDirectiveBytes[*letter] == DirectiveByte::kLetter) {
-            directive.width = width;
-            directive.widthGiven = true;
-            SecSetConversionLetter(directive, *letter, CharWidth::kDefault);
-            return letter + 1;
-        }
-    }
     CharWidth charWidth = CharWidth::kDefault;
     // l or ll right before the letter, as in %lf and %lld, the next most
     // common.
@@ -151,6 +138,22 @@ __attribute__((always_inline)) inline const unsigned char* SecDecodeScanFlag(con
             SecSetLongLong(directive);
             SecSetConversionLetter(directive, format[2], charWidth);
             return format + 3;
+        }
+    }
+    // One or two width digits right before the letter, as in %8c, %15[ and
+    // %31s.
+    if (SecIsWidthDigit(*format)) {
+        int width = *format - '0';
+        const unsigned char* letter = format + 1;
+        if (SecIsWidthDigit(*letter)) {
+            width = width * 10 + (*letter - '0');
+            ++letter;
+        }
+        if (kDirectiveBytes[*letter] == DirectiveByte::kLetter) {
+            directive.width = width;
+            directive.widthGiven = true;
+            SecSetConversionLetter(directive, *letter, CharWidth::kDefault);
+            return letter + 1;
         }
     }
     for (;; ++format) {
