@@ -4,6 +4,7 @@
 #ifndef BOUNDS_CHECKED_DETAIL_SEC_SCAN_STATE_H
 #define BOUNDS_CHECKED_DETAIL_SEC_SCAN_STATE_H
 
+#include <array>
 #include <cstdarg>
 #include <cstddef>
 #include <limits>
@@ -51,6 +52,29 @@ struct ScanState {
     va_list* m_args;
     FloatText m_float;
 };
+
+// Whitespace: space and the bytes 9..13.
+constexpr bool SecIsSpace(int ch)
+{
+    return ch == ' ' || (ch >= '\t' && ch <= '\r');
+}
+
+constexpr std::array<bool, 256> SecMakeSpaceBytes()
+{
+    std::array<bool, 256> bytes{};
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        bytes[byte] = SecIsSpace(static_cast<int>(byte));
+    }
+    return bytes;
+}
+
+// Whitespace as one table load, for the loops that pass over it.
+constexpr std::array<bool, 256> kSpaceBytes = SecMakeSpaceBytes();
+
+inline bool SecIsSpaceByte(unsigned char byte)
+{
+    return kSpaceBytes[byte];
+}
 
 inline bool SecIsDecimalDigit(int ch)
 {
