@@ -425,7 +425,7 @@ __attribute__((always_inline)) inline uint64_t SecFinishNumber(const SecNumber& 
 // Takes the destination of an integer field that was read and stores the
 // finished number there.
 __attribute__((always_inline)) inline FieldResult SecAssignNumber(ScanState& state, const IntegerField& field,
-                                                               const SecNumber& number)
+                                                                  const SecNumber& number)
 {
     void* dest = nullptr;
     const FieldResult taken = SecTakeDest(state, field.m_suppress, &dest);

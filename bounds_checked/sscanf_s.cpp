@@ -8,13 +8,13 @@
 #include "bounds_checked/detail/SecScanDirective.h"
 #include "bounds_checked/detail/SecStringSource.h"
 
+using bounds_checked::detail::ScanDirective;
 using bounds_checked::detail::SecClearDestElement;
 using bounds_checked::detail::SecDecodeScanFlag;
 using bounds_checked::detail::SecMakeStringSource;
 using bounds_checked::detail::SecParseScanSet;
-using bounds_checked::detail::SecScanSet;
 using bounds_checked::detail::SecScanFormat;
-using bounds_checked::detail::ScanDirective;
+using bounds_checked::detail::SecScanSet;
 
 extern "C" SEC_API void SecClearDestBuf(const char* buffer, const char* format, va_list args)
 {

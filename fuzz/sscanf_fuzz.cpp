@@ -25,10 +25,10 @@
 
 namespace {
 
+using bounds_checked::detail::ScanDirective;
 using bounds_checked::detail::SecDecodeScanFlag;
 using bounds_checked::detail::SecParseScanSet;
 using bounds_checked::detail::SecScanSet;
-using bounds_checked::detail::ScanDirective;
 
 constexpr size_t kMaxDests = 4;
 constexpr size_t kMaxElements = 64;

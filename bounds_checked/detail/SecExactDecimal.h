@@ -65,7 +65,7 @@ inline uint64_t SecEightDigitsValue(uint64_t word)
 // are passed over, significant ones are counted. False at a significant digit
 // past kExactSignificantDigits: the text is not exact.
 __attribute__((always_inline)) inline bool SecTakeExactDigits(const unsigned char* text, size_t length, size_t* pos,
-                                                           uint64_t* mantissa, int* significant)
+                                                              uint64_t* mantissa, int* significant)
 {
     size_t at = *pos;
     uint64_t value = *mantissa;

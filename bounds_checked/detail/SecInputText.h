@@ -112,7 +112,7 @@ inline bool SecAllMembers(const SecMemberBytes& bytes, uint64_t word)
 // ones before (they are members, so the first outsider found is the run's
 // end); a text shorter than a word byte by byte.
 __attribute__((always_inline)) inline size_t SecCountRangeRun(const SecScanSet& members, const unsigned char* text,
-                                                          size_t length)
+                                                             size_t length)
 {
     const unsigned char low = members.Low();
     const unsigned char high = members.High();
