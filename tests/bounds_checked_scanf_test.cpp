@@ -89,6 +89,11 @@ constexpr IntCase kIntCases[] = {
     {"ConsumedCountAtStart", "abc", "%n", 0, {0, kUntouched, kUntouched}},
     {"SuppressedConsumedCount", "abc", "%*n%d", 0, {kUntouched, kUntouched, kUntouched}},
     {"FormatWhitespaceRuns", "1\n\n2", "%d \t %d", 2, {1, 2, kUntouched}},
+    {"LiteralRuns", "iso=5 ev=-6", "iso=%d ev=%d", 2, {5, -6, kUntouched}},
+    {"LiteralRunMismatchInside", "iso=5 ew=6", "iso=%d ev=%d", 1, {5, kUntouched, kUntouched}},
+    {"LiteralRunCutByTheEnd", "5 ev", "%d ev=%d", 1, {5, kUntouched, kUntouched}},
+    {"LiteralRunBeforeAnyField", "iso", "iso=%d", -1, {kUntouched, kUntouched, kUntouched}},
+    {"LiteralRunThenCount", "ab", "ab%n", 0, {2, kUntouched, kUntouched}},
 };
 
 class IntFieldTest : public testing::TestWithParam<IntCase> {};
@@ -581,6 +586,31 @@ TEST(RefusedInput, EngineNullSourceOrFormat)
     EXPECT_EQ(source.m_remaining, 2);
     EXPECT_EQ(InputWithArgs(&source, "%d", &value), 1);
     EXPECT_EQ(value, 12);
+}
+
+// A run of literal format bytes consumes what it matched and gives back the
+// byte that differs, so the source stands after the matched bytes.
+TEST(EngineSource, LiteralRunLeavesTheSourceAfterWhatMatched)
+{
+    struct Row {
+        const char* text;
+        const char* format;
+        int result;
+        int remaining;
+    };
+    constexpr Row kRows[] = {
+        {"abx", "abc", 0, 1},
+        {"ab", "abc", -1, 0},
+        {"abc7", "abc", 0, 1},
+        {"xbc", "abc", 0, 3},
+    };
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(std::string(row.format) + " over " + row.text);
+        SecStringSource source =
+            bounds_checked::detail::SecMakeStringSource(row.text, static_cast<int>(std::strlen(row.text)));
+        EXPECT_EQ(InputWithArgs(&source, row.format), row.result);
+        EXPECT_EQ(source.m_remaining, row.remaining);
+    }
 }
 
 TEST(RefusedInput, NullDestinationIsAnError)
