@@ -154,7 +154,7 @@ size_t SecIntegerBytes(int storageWidth, bool is64Bit)
 
 // ---- integer fields ----
 
-struct SecNumber {
+struct ScanNumber {
     uint64_t m_value;   // the magnitude, wrapped past 2^64 - 1
     bool m_overflow;    // a digit took the magnitude past 2^64 - 1
     bool m_negative;
@@ -163,7 +163,7 @@ struct SecNumber {
 // Appends one digit of the base to the magnitude. Only a magnitude at or above
 // the largest one that takes any digit safely needs the exact test.
 template <uint64_t Base>
-inline void SecAccumulateDigit(SecNumber* number, unsigned digit)
+inline void SecAccumulateDigit(ScanNumber* number, unsigned digit)
 {
     constexpr uint64_t kSafeLimit = std::numeric_limits<uint64_t>::max() / Base;
     constexpr uint64_t kLastSafeDigit = std::numeric_limits<uint64_t>::max() % Base;
@@ -177,9 +177,9 @@ inline void SecAccumulateDigit(SecNumber* number, unsigned digit)
 // The accumulators, one per base. Every target, whatever its size,
 // accumulates 64 bits: the finishing rules of the narrow targets look at the
 // whole magnitude.
-inline void SecDecodeNumberHex(SecNumber* number, unsigned digit) { SecAccumulateDigit<16>(number, digit); }
-inline void SecDecodeNumberOctal(SecNumber* number, unsigned digit) { SecAccumulateDigit<8>(number, digit); }
-inline void SecDecodeNumberDecimal(SecNumber* number, unsigned digit) { SecAccumulateDigit<10>(number, digit); }
+inline void SecDecodeNumberHex(ScanNumber* number, unsigned digit) { SecAccumulateDigit<16>(number, digit); }
+inline void SecDecodeNumberOctal(ScanNumber* number, unsigned digit) { SecAccumulateDigit<8>(number, digit); }
+inline void SecDecodeNumberDecimal(ScanNumber* number, unsigned digit) { SecAccumulateDigit<10>(number, digit); }
 
 // Digit values of the bytes 0-9, a-f and A-F; every other byte is kNotADigit.
 constexpr uint8_t kNotADigit = 0xFF;
@@ -223,8 +223,8 @@ constexpr size_t SecSafeDigitCount(uint64_t base)
 // bytes, and gives how many there are. The magnitude starts at zero, so the
 // first SecSafeDigitCount digits need no overflow test; the accumulator tests
 // each digit after them.
-template <unsigned Base, void (*Accumulate)(SecNumber*, unsigned)>
-inline size_t SecAccumulateRun(const unsigned char* text, size_t length, SecNumber* number)
+template <unsigned Base, void (*Accumulate)(ScanNumber*, unsigned)>
+inline size_t SecAccumulateRun(const unsigned char* text, size_t length, ScanNumber* number)
 {
     constexpr size_t kSafeDigits = SecSafeDigitCount(Base);
     const size_t safeLength = length < kSafeDigits ? length : kSafeDigits;
@@ -254,9 +254,9 @@ inline size_t SecAccumulateRun(const unsigned char* text, size_t length, SecNumb
 // SecAccumulateRun for the field's base. The digits accumulate in a local
 // copy of number, kept in registers.
 __attribute__((always_inline)) inline size_t SecAccumulateNumber(unsigned base, const unsigned char* text,
-                                                                 size_t length, SecNumber* number)
+                                                                 size_t length, ScanNumber* number)
 {
-    SecNumber accumulated = *number;
+    ScanNumber accumulated = *number;
     size_t taken = 0;
     switch (base) {
     case 16:
@@ -335,7 +335,7 @@ inline IntegerField SecIntegerFieldOf(const ScanDirective& directive)
 // Reads the sign, the prefix and the digits of an integer field into number.
 // False when the field fails: no digit, or a sign or prefix the width has no
 // room for.
-bool SecInputNumberDigital(ScanState& state, const ScanDirective& directive, SecNumber* number)
+bool SecInputNumberDigital(ScanState& state, const ScanDirective& directive, ScanNumber* number)
 {
     constexpr long long kPrefixWidth = 3;  // "0x" and at least one digit
     const IntegerLetter& reads = *kIntegerLetters[directive.conversion];
@@ -382,7 +382,7 @@ bool SecInputNumberDigital(ScanState& state, const ScanDirective& directive, Sec
 //   signed,   negative:     overflow or value >  2^63: INT64_MIN;  else -value
 //   unsigned, not negative: overflow: UINT64_MAX;                  else value
 //   unsigned, negative:     overflow: UINT64_MAX;                  else -value
-inline uint64_t SecFinishNumber64(const SecNumber& number, bool isSigned)
+inline uint64_t SecFinishNumber64(const ScanNumber& number, bool isSigned)
 {
     const uint64_t value = number.m_value;
     if (isSigned) {
@@ -403,7 +403,7 @@ inline uint64_t SecFinishNumber64(const SecNumber& number, bool isSigned)
 //   unsigned, not negative: overflow: all ones;                    else value
 //   unsigned, negative:     overflow: all ones; int and value > 2^32: all ones;
 //                           else -value
-__attribute__((always_inline)) inline uint64_t SecFinishNumber(const SecNumber& number, bool isSigned,
+__attribute__((always_inline)) inline uint64_t SecFinishNumber(const ScanNumber& number, bool isSigned,
                                                                bool isIntTarget)
 {
     const uint64_t value = number.m_value;
@@ -425,7 +425,7 @@ __attribute__((always_inline)) inline uint64_t SecFinishNumber(const SecNumber& 
 // Takes the destination of an integer field that was read and stores the
 // finished number there.
 __attribute__((always_inline)) inline FieldResult SecAssignNumber(ScanState& state, const IntegerField& field,
-                                                                  const SecNumber& number)
+                                                                  const ScanNumber& number)
 {
     void* dest = nullptr;
     const FieldResult taken = SecTakeDest(state, field.m_suppress, &dest);
@@ -450,7 +450,7 @@ __attribute__((always_inline)) inline FieldResult SecAssignNumber(ScanState& sta
 // d, i, o, u, x and p with a width.
 FieldResult SecInputInteger(ScanState& state, const ScanDirective& directive)
 {
-    SecNumber number{};
+    ScanNumber number{};
     if (!SecInputNumberDigital(state, directive, &number)) {
         return FieldResult::kStop;
     }
@@ -462,7 +462,7 @@ FieldResult SecInputInteger(ScanState& state, const ScanDirective& directive)
 // whitespace) with remaining characters from there on, and moves cursor past
 // what the field takes. False when the field fails: no digit.
 __attribute__((always_inline)) inline bool SecReadIntegerText(const IntegerField& field, const unsigned char** cursor,
-                                                              int* remaining, SecNumber* number)
+                                                              int* remaining, ScanNumber* number)
 {
     const unsigned char* text = *cursor;
     int left = *remaining;
@@ -503,7 +503,7 @@ __attribute__((always_inline)) inline FieldResult SecInputIntegerDirect(ScanStat
     const unsigned char* cursor = source.m_cursor;
     int remaining = source.m_remaining;
     SecSkipSpaceBytes(cursor, remaining);
-    SecNumber number{};
+    ScanNumber number{};
     const bool read = remaining > 0 && SecReadIntegerText(field, &cursor, &remaining, &number);
     source.m_cursor = cursor;
     source.m_remaining = remaining;

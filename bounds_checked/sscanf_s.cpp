@@ -9,12 +9,12 @@
 #include "bounds_checked/detail/SecStringSource.h"
 
 using bounds_checked::detail::ScanDirective;
+using bounds_checked::detail::ScanSet;
 using bounds_checked::detail::SecClearDestElement;
 using bounds_checked::detail::SecDecodeScanFlag;
 using bounds_checked::detail::SecMakeStringSource;
 using bounds_checked::detail::SecParseScanSet;
 using bounds_checked::detail::SecScanFormat;
-using bounds_checked::detail::SecScanSet;
 
 extern "C" SEC_API void SecClearDestBuf(const char* buffer, const char* format, va_list args)
 {
@@ -31,7 +31,7 @@ extern "C" SEC_API void SecClearDestBuf(const char* buffer, const char* format, 
         return;
     }
     const unsigned char conversion = directive.conversion;
-    SecScanSet set;
+    ScanSet set;
     const bool isStringField = conversion == 'c' || conversion == 's' ||
                                (conversion == '[' && SecParseScanSet(next, &set) != nullptr);
     const bool textMissing = buffer == nullptr || buffer[0] == '\0';

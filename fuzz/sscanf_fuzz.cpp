@@ -26,9 +26,9 @@
 namespace {
 
 using bounds_checked::detail::ScanDirective;
+using bounds_checked::detail::ScanSet;
 using bounds_checked::detail::SecDecodeScanFlag;
 using bounds_checked::detail::SecParseScanSet;
-using bounds_checked::detail::SecScanSet;
 
 constexpr size_t kMaxDests = 4;
 constexpr size_t kMaxElements = 64;
@@ -78,7 +78,7 @@ bool PlanDests(const std::string& format, std::vector<Dest>* dests)
             dests->push_back(dest);
         }
         if (conversion == '[') {
-            SecScanSet set;
+            ScanSet set;
             next = SecParseScanSet(next, &set);
             if (next == nullptr) {
                 return true;

@@ -67,9 +67,9 @@ inline wchar_t SecDecodeWideChar(const char* text, int available, size_t* furthe
 }
 
 // The members of c (every byte) and s (every byte but whitespace) fields.
-constexpr SecScanSet SecMakeCharSet(bool withWhitespace)
+constexpr ScanSet SecMakeCharSet(bool withWhitespace)
 {
-    SecScanSet set;
+    ScanSet set;
     for (unsigned byte = 0; byte < 256; ++byte) {
         if (withWhitespace || !SecIsSpace(static_cast<int>(byte))) {
             set.Add(static_cast<unsigned char>(byte));
@@ -78,8 +78,8 @@ constexpr SecScanSet SecMakeCharSet(bool withWhitespace)
     return set;
 }
 
-constexpr SecScanSet kCharMembers = SecMakeCharSet(true);
-constexpr SecScanSet kStringMembers = SecMakeCharSet(false);
+constexpr ScanSet kCharMembers = SecMakeCharSet(true);
+constexpr ScanSet kStringMembers = SecMakeCharSet(false);
 
 constexpr uint64_t kEveryByte = 0x0101010101010101ull;
 constexpr uint64_t kEveryHighBit = 0x8080808080808080ull;
@@ -101,7 +101,7 @@ constexpr size_t kSetSpreadAfter = 32;
 
 // Whether every byte of the word is a member: one table load per byte,
 // written out so that no loop counter runs beside them.
-inline bool SecAllMembers(const SecMemberBytes& bytes, uint64_t word)
+inline bool SecAllMembers(const MemberBytes& bytes, uint64_t word)
 {
     const auto at = [&bytes, word](unsigned shift) { return bytes[static_cast<uint8_t>(word >> shift)]; };
     return (at(0) & at(8) & at(16) & at(24) & at(32) & at(40) & at(48) & at(56)) != 0;
@@ -111,7 +111,7 @@ inline bool SecAllMembers(const SecMemberBytes& bytes, uint64_t word)
 // first length bytes: eight bytes at a time, the last eight overlapping the
 // ones before (they are members, so the first outsider found is the run's
 // end); a text shorter than a word byte by byte.
-__attribute__((always_inline)) inline size_t SecCountRangeRun(const SecScanSet& members, const unsigned char* text,
+__attribute__((always_inline)) inline size_t SecCountRangeRun(const ScanSet& members, const unsigned char* text,
                                                              size_t length)
 {
     const unsigned char low = members.Low();
@@ -139,7 +139,7 @@ __attribute__((always_inline)) inline size_t SecCountRangeRun(const SecScanSet& 
 
 // The members of a %[ run that starts the text, out of its first length
 // bytes, for a set that is not one ASCII range.
-inline size_t SecCountSetRun(const SecScanSet& members, const unsigned char* text, size_t length)
+inline size_t SecCountSetRun(const ScanSet& members, const unsigned char* text, size_t length)
 {
     const size_t head = length < kSetSpreadAfter ? length : kSetSpreadAfter;
     size_t taken = 0;
@@ -149,7 +149,7 @@ inline size_t SecCountSetRun(const SecScanSet& members, const unsigned char* tex
     if (taken < kSetSpreadAfter || taken == length) {
         return taken;
     }
-    SecMemberBytes bytes;
+    MemberBytes bytes;
     members.SpreadTo(&bytes);
     for (; taken + sizeof(uint64_t) <= length; taken += sizeof(uint64_t)) {
         if (!SecAllMembers(bytes, SecLoadWord(text + taken))) {
@@ -166,7 +166,7 @@ inline size_t SecCountSetRun(const SecScanSet& members, const unsigned char* tex
 // takes every byte; %s takes bytes up to the first whitespace, passing eight at
 // a time while none of them could be one, the last eight overlapping the ones
 // before; %[ tests its set (SecCountRangeRun or SecCountSetRun).
-__attribute__((always_inline)) inline size_t SecCountRun(unsigned char conversion, const SecScanSet& members,
+__attribute__((always_inline)) inline size_t SecCountRun(unsigned char conversion, const ScanSet& members,
                                                          const unsigned char* text, size_t length)
 {
     if (conversion == 'c') {
@@ -215,7 +215,7 @@ inline void SecCopyRun(unsigned char* dest, const unsigned char* text, size_t co
 // A narrow field takes its characters as one run straight from the text. The
 // destination gets them, up to its capacity; one member more empties it.
 __attribute__((always_inline)) inline FieldResult SecTakeNarrowRun(FieldCursor& cursor, unsigned char conversion,
-                                                                   const SecScanSet& members, unsigned char* dest,
+                                                                   const ScanSet& members, unsigned char* dest,
                                                                    size_t capacity, size_t* count)
 {
     size_t length = 0;
@@ -239,7 +239,7 @@ __attribute__((always_inline)) inline FieldResult SecTakeNarrowRun(FieldCursor& 
 }
 
 // A wide field converts and stores its characters one at a time.
-inline FieldResult SecTakeWideChars(FieldCursor& cursor, const SecScanSet& members, unsigned char* dest,
+inline FieldResult SecTakeWideChars(FieldCursor& cursor, const ScanSet& members, unsigned char* dest,
                                     size_t capacity, size_t* count)
 {
     int ch = cursor.m_position.m_lastChar;
@@ -290,8 +290,8 @@ __attribute__((always_inline)) inline FieldResult SecInputCharacters(ScanState& 
     if (conversion == '{') {
         return FieldResult::kStop;
     }
-    SecScanSet set;
-    const SecScanSet* members = conversion == 'c' ? &kCharMembers : &kStringMembers;
+    ScanSet set;
+    const ScanSet* members = conversion == 'c' ? &kCharMembers : &kStringMembers;
     if (conversion == '[') {
         *format = SecParseScanSet(*format, &set);
         if (*format == nullptr) {

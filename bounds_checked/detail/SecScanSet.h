@@ -14,14 +14,14 @@
 namespace bounds_checked::detail {
 
 // One byte per value: 1 for a member, 0 for any other.
-using SecMemberBytes = std::array<uint8_t, 256>;
+using MemberBytes = std::array<uint8_t, 256>;
 
 // The eight bits of a map byte as eight bytes of 0 or 1, bit i in byte i.
-using SecBitSpread = std::array<uint8_t, 8>;
+using BitSpread = std::array<uint8_t, 8>;
 
-constexpr std::array<SecBitSpread, 256> SecMakeBitSpreads()
+constexpr std::array<BitSpread, 256> SecMakeBitSpreads()
 {
-    std::array<SecBitSpread, 256> spreads{};
+    std::array<BitSpread, 256> spreads{};
     for (unsigned bits = 0; bits < 256; ++bits) {
         for (unsigned bit = 0; bit < 8; ++bit) {
             spreads[bits][bit] = static_cast<uint8_t>((bits >> bit) & 1);
@@ -30,9 +30,9 @@ constexpr std::array<SecBitSpread, 256> SecMakeBitSpreads()
     return spreads;
 }
 
-constexpr std::array<SecBitSpread, 256> kBitSpreads = SecMakeBitSpreads();
+constexpr std::array<BitSpread, 256> kBitSpreads = SecMakeBitSpreads();
 
-class SecScanSet {
+class ScanSet {
 public:
     constexpr void Add(unsigned char member) { m_words[member / kWordBits] |= uint64_t{1} << (member % kWordBits); }
 
@@ -73,12 +73,12 @@ public:
     constexpr unsigned char High() const { return m_high; }
 
     // The map as one byte per value.
-    void SpreadTo(SecMemberBytes* bytes) const
+    void SpreadTo(MemberBytes* bytes) const
     {
         constexpr size_t kGroupBits = 8;
         for (size_t group = 0; group < bytes->size() / kGroupBits; ++group) {
             const auto bits = static_cast<uint8_t>(m_words[group / kGroupBits] >> (group % kGroupBits * kGroupBits));
-            const SecBitSpread& spread = kBitSpreads[bits];
+            const BitSpread& spread = kBitSpreads[bits];
             std::memcpy(bytes->data() + group * spread.size(), spread.data(), spread.size());
         }
     }
@@ -116,7 +116,7 @@ constexpr uint64_t SecRangeOutsiders(uint64_t word, unsigned char low, unsigned 
 // plain member. Returns the position after the closing ']', or nullptr when the
 // format ends first.
 __attribute__((always_inline)) inline const unsigned char* SecParseScanSet(const unsigned char* format,
-                                                                           SecScanSet* set)
+                                                                           ScanSet* set)
 {
     const bool invert = *format == '^';
     if (invert) {
