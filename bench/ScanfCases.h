@@ -17,7 +17,7 @@ namespace scanf_bench {
 constexpr size_t kLongRun = 1000;
 
 // Every case stores into at most four ints, a 64-bit integer, one text buffer
-// or one floating value.
+// or one floating value, or the fields of the key=value line.
 struct Destinations {
     int ints[4];
     long long wide;
@@ -25,6 +25,8 @@ struct Destinations {
     char longText[kLongRun + 1];
     float real;
     double realDouble;
+    unsigned id;
+    char mode[32];
 };
 
 // A text of kLongRun lower-case letters.
@@ -103,6 +105,18 @@ inline int SecureFloat(const char* text, const char* format, Destinations* d)
     return gSscanfS(text, format, &d->real);
 }
 
+// A camera log line of key=value fields: two ints, a hexadecimal id, a double
+// and a word.
+inline int PlatformKeyValues(const char* text, const char* format, Destinations* d)
+{
+    return gPlatformSscanf(text, format, &d->ints[0], &d->ints[1], &d->id, &d->realDouble, d->mode);
+}
+inline int SecureKeyValues(const char* text, const char* format, Destinations* d)
+{
+    return gSscanfS(text, format, &d->ints[0], &d->ints[1], &d->id, &d->realDouble, d->mode,
+                    static_cast<unsigned>(sizeof d->mode));
+}
+
 constexpr ScanfCase kScanfCases[] = {
     {"d", "123456", "%d", PlatformInts, SecureInts},
     {"x", "7fff1234", "%x", PlatformInts, SecureInts},
@@ -113,6 +127,9 @@ constexpr ScanfCase kScanfCases[] = {
     {"lf_pi", "3.1415926535897931", "%lf", PlatformDouble, SecureDouble},
     {"lf_tiny", "1e-300", "%lf", PlatformDouble, SecureDouble},
     {"set_1000", kLetters.data(), "%1000[a-z]", PlatformLongText, SecureLongText},
+    {"set15_word10", "abcdefghij", "%15[a-z]", PlatformText, SecureText},
+    {"key_values", "iso=800 exp=33333 id=1f2e ev=-0.67 mode=night", "iso=%d exp=%d id=%x ev=%lf mode=%31s",
+     PlatformKeyValues, SecureKeyValues},
 };
 
 }  // namespace scanf_bench

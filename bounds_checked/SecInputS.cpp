@@ -1,228 +1,120 @@
 // The formatted-input engine SecInputS and its steps: it reads fields from a
 // character source as a format describes them and stores them through the
 // caller's arguments, never past a destination's declared size.
-#include <langinfo.h>
-
 #include <array>
-#include <cfenv>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <new>
 
 #include "bounds_checked/bounds_checked.h"
-#include "bounds_checked/detail/CharConvSupport.h"
-#include "bounds_checked/detail/SecExactDecimal.h"
 #include "bounds_checked/detail/SecInputEngine.h"
+#include "bounds_checked/detail/SecInputFloat.h"
+#include "bounds_checked/detail/SecInputText.h"
 #include "bounds_checked/detail/SecScanSet.h"
 #include "bounds_checked/detail/SecScanDirective.h"
+#include "bounds_checked/detail/SecScanState.h"
 #include "bounds_checked/detail/SecStringSource.h"
 
 namespace bounds_checked::detail {
 
 namespace {
 
-// The field's width is used up: no character was read for it.
-constexpr int kWidthUsed = -2;
-// A field without a width is bounded only by the text.
-constexpr long long kUnboundedWidth = std::numeric_limits<long long>::max();
-
-// Size arguments of c, s and [ at or above these are refused (elements).
-constexpr unsigned int kNarrowSizeLimit = 0x80000000u;
-constexpr unsigned int kWideSizeLimit = 0x20000000u;
-
-// A multibyte sequence is at most its first byte and this many more.
-constexpr size_t kMaxExtraMultibyteBytes = 5;
-// Stored for a byte or sequence that is no character.
-constexpr wchar_t kUnknownWideChar = L'?';
-
-// Floating text stays in the engine's frame up to this size (terminator
-// included); a heap buffer doubles it while twice the capacity stays below the
-// growth limit.
-constexpr size_t kFloatFrameSize = 350;
-constexpr size_t kFloatGrowLimit = 214748360;
-
 constexpr uint64_t kSignBit64 = uint64_t{1} << 63;
 constexpr uint64_t k2Pow32 = uint64_t{1} << 32;
 constexpr uint64_t kAllOnes = std::numeric_limits<uint64_t>::max();
 constexpr uint64_t kInt64Max = static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
 
-static_assert(sizeof(wchar_t) == 4, "wide destinations hold 32-bit characters");
-
-enum class FieldResult {
-    kAssigned,   // processed and stored
-    kProcessed,  // processed, nothing assigned (suppressed, %n)
-    kStop,       // the scan ends without an error
-    kError,      // the scan ends with an error (a format error, a null destination)
-    kMatched,    // a letter that is no conversion matched itself
-};
-
-// The floating text of the current field and where it lives.
-struct FloatText {
-    char* m_text;
-    size_t m_capacity;
-    size_t m_length;
-    char* m_heap;        // the heap buffer, once the frame area was outgrown
-    size_t m_frameUsed;  // bytes of the frame area written, terminators included
-};
-
-// Where the scan stands: a copy of the caller's source, written back when the
-// scan ends, and the last character read (kSecEndOfInput once the text ran out).
-struct ScanPosition {
-    SecStringSource m_source;
-    int m_lastChar;
-};
-
-struct ScanState {
-    ScanPosition m_position;
-    va_list* m_args;
-    FloatText m_float;
-};
-
-constexpr bool IsSpace(int ch)
-{
-    return ch == ' ' || (ch >= '\t' && ch <= '\r');
-}
-
-constexpr std::array<bool, 256> MakeSpaceBytes()
-{
-    std::array<bool, 256> bytes{};
-    for (unsigned byte = 0; byte < 256; ++byte) {
-        bytes[byte] = IsSpace(static_cast<int>(byte));
-    }
-    return bytes;
-}
-
-// Whitespace as one table load, for the loops that pass over it.
-constexpr std::array<bool, 256> kSpaceBytes = MakeSpaceBytes();
-
-inline bool IsSpaceByte(unsigned char byte)
-{
-    return kSpaceBytes[byte];
-}
-
-inline bool IsDecimalDigit(int ch)
-{
-    return ch >= '0' && ch <= '9';
-}
-
-inline int ReadChar(ScanPosition& position)
-{
-    position.m_lastChar = SecGetChar(&position.m_source);
-    return position.m_lastChar;
-}
-
 // Moves cursor past the whitespace ahead, of remaining characters, keeping
 // both in registers.
-inline void SkipSpaceBytes(const unsigned char*& cursor, int& remaining)
+inline void SecSkipSpaceBytes(const unsigned char*& cursor, int& remaining)
 {
-    while (remaining > 0 && IsSpaceByte(*cursor)) {
+    while (remaining > 0 && SecIsSpaceByte(*cursor)) {
         ++cursor;
         --remaining;
     }
 }
 
-inline void SkipSpace(SecStringSource& source)
+inline void SecSkipSpace(SecStringSource& source)
 {
     const unsigned char* cursor = source.m_cursor;
     int remaining = source.m_remaining;
-    SkipSpaceBytes(cursor, remaining);
+    SecSkipSpaceBytes(cursor, remaining);
     source.m_cursor = cursor;
     source.m_remaining = remaining;
 }
 
 // Reads characters until one is not whitespace and gives it (kSecEndOfInput
-// when the text runs out first), as ReadChar in a loop would.
-inline int ReadPastSpace(ScanPosition& position)
+// when the text runs out first), as SecReadChar in a loop would.
+inline int SecReadPastSpace(ScanPosition& position)
 {
-    SkipSpace(position.m_source);
-    return ReadChar(position);
+    SecSkipSpace(position.m_source);
+    return SecReadChar(position);
 }
 
 // A format space: passes over the whitespace ahead and reads the character
-// after it, which stays for what follows, as ReadPastSpace and PushBack would.
+// after it, which stays for what follows, as SecReadPastSpace and SecPushBack would.
 // False when the text ends first.
-inline bool PassSpace(ScanPosition& position)
+inline bool SecPassSpace(ScanPosition& position)
 {
-    SkipSpace(position.m_source);
+    SecSkipSpace(position.m_source);
     const bool more = position.m_source.m_remaining > 0;
     position.m_lastChar = more ? *position.m_source.m_cursor : kSecEndOfInput;
     return more;
 }
 
-// Gives back a character that ended a field; markers are not characters.
-inline void PushBack(ScanPosition& position, int ch)
+// Whether a format byte stands for itself: not whitespace, '%' or the end.
+constexpr std::array<bool, 256> SecMakeLiteralBytes()
 {
-    if (ch >= 0) {
-        SecUnGetChar(ch, &position.m_source);
+    std::array<bool, 256> bytes{};
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        bytes[byte] = byte != '\0' && byte != '%' && !SecIsSpace(static_cast<int>(byte));
     }
+    return bytes;
 }
 
-// One field being read: its own copy of the position, which stays in
-// registers while the field is read and goes back to the scan at the end, and
-// how many characters the field's width still allows.
-class FieldCursor {
-public:
-    FieldCursor(ScanState& state, const SecScanSpec& spec, long long unbounded)
-        : m_state(state), m_position(state.m_position), m_widthLeft(spec.m_widthGiven ? spec.m_width : unbounded)
-    {
-    }
-    ~FieldCursor() { m_state.m_position = m_position; }
-    FieldCursor(const FieldCursor&) = delete;
-    FieldCursor& operator=(const FieldCursor&) = delete;
+constexpr std::array<bool, 256> kLiteralBytes = SecMakeLiteralBytes();
 
-    // Takes the current character into the field and reads the next one, or
-    // gives kWidthUsed when that was the last character the width allows.
-    int Next()
-    {
-        if (--m_widthLeft == 0) {
-            return kWidthUsed;
+// Matches the run of literal bytes at *format (at least one) against the
+// text, in registers, leaving the position and the last character as reading
+// each with SecReadChar would: a byte that differs is read and given back, and
+// the end of the text is the last character. Moves *format past the bytes
+// matched; false when one did not match.
+inline bool SecMatchLiterals(ScanPosition& position, const unsigned char** format)
+{
+    SecStringSource& source = position.m_source;
+    const unsigned char* literal = *format;
+    const unsigned char* const first = source.m_cursor;
+    const unsigned char* const end = first + (source.m_remaining > 0 ? source.m_remaining : 0);
+    const unsigned char* cursor = first;
+    bool matched = false;
+    int last = 0;
+    for (;;) {
+        if (cursor == end) {
+            last = kSecEndOfInput;
+            break;
         }
-        return ReadChar(m_position);
+        last = *cursor;
+        if (last != *literal) {
+            break;
+        }
+        ++cursor;
+        ++literal;
+        if (!kLiteralBytes[*literal]) {
+            matched = true;
+            break;
+        }
     }
-
-    // The characters the field may still look at: the current one (just read)
-    // and those after it, as far as the text and the width go.
-    const unsigned char* Window(size_t* length) const
-    {
-        int available = 0;
-        const char* text = SecLastCharText(&m_position.m_source, &available);
-        const long long inText = static_cast<long long>(available) + 1;
-        *length = static_cast<size_t>(m_widthLeft < inText ? m_widthLeft : inText);
-        return reinterpret_cast<const unsigned char*>(text);
-    }
-
-    // Takes the first taken characters of the window into the field, leaving
-    // the position and the result as Next() called taken times would.
-    int TakeRun(size_t taken)
-    {
-        if (taken == 0) {
-            return m_position.m_lastChar;
-        }
-        const int available = m_position.m_source.m_remaining;
-        m_widthLeft -= static_cast<long long>(taken);
-        if (m_widthLeft == 0) {
-            SecSkipChars(&m_position.m_source, static_cast<int>(taken) - 1);
-            m_position.m_lastChar = m_position.m_source.m_cursor[-1];
-            return kWidthUsed;
-        }
-        if (taken > static_cast<size_t>(available)) {
-            SecSkipChars(&m_position.m_source, available);
-            return ReadChar(m_position);
-        }
-        SecSkipChars(&m_position.m_source, static_cast<int>(taken));
-        m_position.m_lastChar = m_position.m_source.m_cursor[-1];
-        return m_position.m_lastChar;
-    }
-
-    ScanState& m_state;
-    ScanPosition m_position;
-    long long m_widthLeft;
-};
+    position.m_lastChar = last;
+    source.m_remaining -= static_cast<int>(cursor - first);
+    source.m_cursor = cursor;
+    *format = literal;
+    return matched;
+}
 
 // Stores the low bytes of value into an integer of the given size.
-void StoreInteger(void* dest, uint64_t value, size_t bytes)
+void SecStoreInteger(void* dest, uint64_t value, size_t bytes)
 {
     switch (bytes) {
     case sizeof(uint64_t):
@@ -249,7 +141,7 @@ void StoreInteger(void* dest, uint64_t value, size_t bytes)
 // The integer size of a %n destination: 64-bit from kStorageLong on when the
 // modifier names a 64-bit type, int at the default (and for l, z and t where
 // those are int-sized), short one below, char further below.
-size_t IntegerBytes(int storageWidth, bool is64Bit)
+size_t SecIntegerBytes(int storageWidth, bool is64Bit)
 {
     if (storageWidth >= kStorageLong && is64Bit) {
         return sizeof(uint64_t);
@@ -260,254 +152,9 @@ size_t IntegerBytes(int storageWidth, bool is64Bit)
     return storageWidth == kStorageInt - 1 ? sizeof(uint16_t) : sizeof(uint8_t);
 }
 
-// ---- character, string and scan-set fields ----
-
-// Converts one accepted character of a wide field; the byte was just read. A
-// byte of 0x80 or more starts a multibyte sequence of up to
-// min(5, MB_CUR_MAX - 1) further bytes; the bytes of the character mbtowc takes
-// are consumed, and a sequence it never takes consumes all of those further
-// bytes and becomes '?'.
-// mbtowc shares the platform's one conversion state, which keeps the bytes of
-// a cut-off sequence for good. So it gets the whole window at once, ended by a
-// NUL: a sequence the text cuts off is then refused, never kept.
-// text is the accepted byte with available characters after it; *further is
-// set to the count of those that the character takes.
-wchar_t DecodeWideChar(const char* text, int available, size_t* further)
-{
-    const auto leadByte = static_cast<unsigned char>(text[0]);
-    size_t extraBytes = 0;
-    if (leadByte >= 0x80) {
-        const size_t maxBytes = MB_CUR_MAX;
-        extraBytes = maxBytes - 1 < kMaxExtraMultibyteBytes ? maxBytes - 1 : kMaxExtraMultibyteBytes;
-        if (extraBytes > static_cast<size_t>(available)) {
-            extraBytes = static_cast<size_t>(available);
-        }
-    }
-    char window[1 + kMaxExtraMultibyteBytes + 1];
-    std::memcpy(window, text, 1 + extraBytes);
-    window[1 + extraBytes] = '\0';
-    wchar_t wide = 0;
-    const int used = mbtowc(&wide, window, 1 + extraBytes + 1);
-    if (used <= 0) {
-        *further = extraBytes;
-        return kUnknownWideChar;
-    }
-    *further = static_cast<size_t>(used) - 1;
-    return wide;
-}
-
-// The members of c (every byte) and s (every byte but whitespace) fields.
-constexpr SecScanSet MakeCharSet(bool withWhitespace)
-{
-    SecScanSet set;
-    for (unsigned byte = 0; byte < 256; ++byte) {
-        if (withWhitespace || !IsSpace(static_cast<int>(byte))) {
-            set.Add(static_cast<unsigned char>(byte));
-        }
-    }
-    return set;
-}
-
-constexpr SecScanSet kCharMembers = MakeCharSet(true);
-constexpr SecScanSet kStringMembers = MakeCharSet(false);
-
-constexpr uint64_t kEveryByte = 0x0101010101010101ull;
-constexpr uint64_t kEveryHighBit = 0x8080808080808080ull;
-// Whitespace bytes are all below this; so is no byte of a word that
-// HasByteBelowSpaceLimit passes.
-constexpr uint64_t kSpaceLimit = ' ' + 1;
-
-// Whether any byte of the word is below kSpaceLimit (exact for any limit up to
-// 0x80: a borrow only ever starts at a byte that is below it).
-constexpr bool HasByteBelowSpaceLimit(uint64_t word)
-{
-    return ((word - kEveryByte * kSpaceLimit) & ~word & kEveryHighBit) != 0;
-}
-
-// A scan-set run tests its first bytes against the bit map; one that goes on
-// past this many spreads the map into a byte table (a fixed cost of a few
-// dozen instructions) and goes on a word at a time.
-constexpr size_t kSetSpreadAfter = 32;
-
-// Whether every byte of the word is a member: one table load per byte,
-// written out so that no loop counter runs beside them.
-inline bool AllMembers(const SecMemberBytes& bytes, uint64_t word)
-{
-    const auto at = [&bytes, word](unsigned shift) { return bytes[static_cast<uint8_t>(word >> shift)]; };
-    return (at(0) & at(8) & at(16) & at(24) & at(32) & at(40) & at(48) & at(56)) != 0;
-}
-
-// The members of a %[ run that starts the text, out of its first length
-// bytes.
-size_t CountSetRun(const SecScanSet& members, const unsigned char* text, size_t length)
-{
-    const size_t head = length < kSetSpreadAfter ? length : kSetSpreadAfter;
-    size_t taken = 0;
-    while (taken < head && members.Contains(text[taken])) {
-        ++taken;
-    }
-    if (taken < kSetSpreadAfter || taken == length) {
-        return taken;
-    }
-    SecMemberBytes bytes;
-    members.SpreadTo(&bytes);
-    for (; taken + sizeof(uint64_t) <= length; taken += sizeof(uint64_t)) {
-        if (!AllMembers(bytes, SecLoadWord(text + taken))) {
-            break;
-        }
-    }
-    while (taken < length && bytes[text[taken]] != 0) {
-        ++taken;
-    }
-    return taken;
-}
-
-// The members of a run that starts the text, out of its first length bytes: %c
-// takes every byte; %s takes bytes up to the first whitespace, passing eight at
-// a time while none of them could be one, the last eight overlapping the ones
-// before; %[ tests its set (CountSetRun).
-size_t CountRun(unsigned char conversion, const SecScanSet& members, const unsigned char* text, size_t length)
-{
-    if (conversion == 'c') {
-        return length;
-    }
-    if (conversion == '[') {
-        return CountSetRun(members, text, length);
-    }
-    size_t taken = 0;
-    for (; taken + sizeof(uint64_t) <= length; taken += sizeof(uint64_t)) {
-        if (HasByteBelowSpaceLimit(SecLoadWord(text + taken))) {
-            break;
-        }
-    }
-    if (taken + sizeof(uint64_t) > length && length >= sizeof(uint64_t) &&
-        !HasByteBelowSpaceLimit(SecLoadWord(text + length - sizeof(uint64_t)))) {
-        return length;
-    }
-    while (taken < length && members.Contains(text[taken])) {
-        ++taken;
-    }
-    return taken;
-}
-
-// A narrow field takes its characters as one run straight from the text. The
-// destination gets them, up to its capacity; one member more empties it.
-FieldResult TakeNarrowRun(FieldCursor& cursor, unsigned char conversion, const SecScanSet& members,
-                          unsigned char* dest, size_t capacity, size_t* count)
-{
-    size_t length = 0;
-    const unsigned char* text = cursor.Window(&length);
-    if (dest != nullptr && length > capacity + 1) {
-        length = capacity + 1;
-    }
-    const size_t taken = CountRun(conversion, members, text, length);
-    if (dest != nullptr && taken > capacity) {
-        // The destination would overflow: it is emptied and the scan ends.
-        cursor.TakeRun(capacity);
-        SecClearDestElement(dest, false);
-        return FieldResult::kStop;
-    }
-    if (dest != nullptr) {
-        std::memcpy(dest, text, taken);  // taken <= capacity
-    }
-    *count = taken;
-    PushBack(cursor.m_position, cursor.TakeRun(taken));
-    return FieldResult::kProcessed;
-}
-
-// A wide field converts and stores its characters one at a time.
-FieldResult TakeWideChars(FieldCursor& cursor, const SecScanSet& members, unsigned char* dest, size_t capacity,
-                          size_t* count)
-{
-    int ch = cursor.m_position.m_lastChar;
-    while (ch >= 0 && members.Contains(static_cast<unsigned char>(ch))) {
-        if (dest != nullptr && *count == capacity) {
-            // The destination would overflow: it is emptied and the scan ends.
-            SecClearDestElement(dest, true);
-            return FieldResult::kStop;
-        }
-        int available = 0;
-        const char* text = SecLastCharText(&cursor.m_position.m_source, &available);
-        size_t further = 0;
-        const wchar_t wide = DecodeWideChar(text, available, &further);
-        for (; further > 0; --further) {
-            ReadChar(cursor.m_position);
-        }
-        if (dest != nullptr) {
-            std::memcpy(dest + *count * sizeof(wchar_t), &wide, sizeof wide);
-        }
-        ++*count;
-        ch = cursor.Next();
-    }
-    PushBack(cursor.m_position, ch);
-    return FieldResult::kProcessed;
-}
-
-// c, s and [. format points after the conversion letter and, for [, moves past
-// the closing ']'.
-FieldResult InputCharacters(ScanState& state, const SecScanSpec& spec, const unsigned char** format)
-{
-    const unsigned char conversion = spec.m_conversion;
-    unsigned char* dest = nullptr;
-    size_t capacity = 0;
-    if (!spec.m_suppress) {
-        dest = va_arg(*state.m_args, unsigned char*);
-        if (dest == nullptr) {
-            return FieldResult::kError;
-        }
-        const unsigned int size = va_arg(*state.m_args, unsigned int);
-        if (size == 0 || size >= (spec.m_isWide ? kWideSizeLimit : kNarrowSizeLimit)) {
-            return FieldResult::kStop;
-        }
-        // s and [ keep room for the terminator.
-        capacity = conversion == 'c' ? size : size - 1;
-    }
-    if (conversion == '{') {
-        return FieldResult::kStop;
-    }
-    SecScanSet set;
-    const SecScanSet* members = conversion == 'c' ? &kCharMembers : &kStringMembers;
-    if (conversion == '[') {
-        *format = SecParseScanSet(*format, &set);
-        if (*format == nullptr) {
-            if (dest != nullptr) {
-                SecClearDestElement(dest, spec.m_isWide);
-            }
-            return FieldResult::kStop;
-        }
-        members = &set;
-    }
-    FieldCursor cursor(state, spec, conversion == 'c' ? 1 : kUnboundedWidth);
-    size_t count = 0;
-    const FieldResult taken = spec.m_isWide ? TakeWideChars(cursor, *members, dest, capacity, &count)
-                                            : TakeNarrowRun(cursor, conversion, *members, dest, capacity, &count);
-    if (taken == FieldResult::kStop || count == 0) {
-        return FieldResult::kStop;
-    }
-    if (spec.m_suppress) {
-        return FieldResult::kProcessed;
-    }
-    if (conversion != 'c') {
-        SecClearDestElement(dest + count * (spec.m_isWide ? sizeof(wchar_t) : 1), spec.m_isWide);
-    }
-    return FieldResult::kAssigned;
-}
-
-// The destination of a field that was read: kProcessed when the field is
-// suppressed (it takes no argument), kError when the pointer is null, else
-// kAssigned with *dest set.
-FieldResult TakeDest(ScanState& state, bool suppress, void** dest)
-{
-    if (suppress) {
-        return FieldResult::kProcessed;
-    }
-    *dest = va_arg(*state.m_args, void*);
-    return *dest == nullptr ? FieldResult::kError : FieldResult::kAssigned;
-}
-
 // ---- integer fields ----
 
-struct SecNumber {
+struct ScanNumber {
     uint64_t m_value;   // the magnitude, wrapped past 2^64 - 1
     bool m_overflow;    // a digit took the magnitude past 2^64 - 1
     bool m_negative;
@@ -516,7 +163,7 @@ struct SecNumber {
 // Appends one digit of the base to the magnitude. Only a magnitude at or above
 // the largest one that takes any digit safely needs the exact test.
 template <uint64_t Base>
-inline void AccumulateDigit(SecNumber* number, unsigned digit)
+inline void SecAccumulateDigit(ScanNumber* number, unsigned digit)
 {
     constexpr uint64_t kSafeLimit = std::numeric_limits<uint64_t>::max() / Base;
     constexpr uint64_t kLastSafeDigit = std::numeric_limits<uint64_t>::max() % Base;
@@ -527,20 +174,17 @@ inline void AccumulateDigit(SecNumber* number, unsigned digit)
     number->m_value = value * Base + digit;
 }
 
-// The accumulators of int, short and char fields, and their twins for 64-bit
-// fields. Both accumulate 64 bits: the finishing rules of the narrow targets
-// look at the whole magnitude.
-inline void SecDecodeNumberHex(SecNumber* number, unsigned digit) { AccumulateDigit<16>(number, digit); }
-inline void SecDecodeNumberOctal(SecNumber* number, unsigned digit) { AccumulateDigit<8>(number, digit); }
-inline void SecDecodeNumberDecimal(SecNumber* number, unsigned digit) { AccumulateDigit<10>(number, digit); }
-inline void SecDecodeNumber64Hex(SecNumber* number, unsigned digit) { AccumulateDigit<16>(number, digit); }
-inline void SecDecodeNumber64Octal(SecNumber* number, unsigned digit) { AccumulateDigit<8>(number, digit); }
-inline void SecDecodeNumber64Decimal(SecNumber* number, unsigned digit) { AccumulateDigit<10>(number, digit); }
+// The accumulators, one per base. Every target, whatever its size,
+// accumulates 64 bits: the finishing rules of the narrow targets look at the
+// whole magnitude.
+inline void SecDecodeNumberHex(ScanNumber* number, unsigned digit) { SecAccumulateDigit<16>(number, digit); }
+inline void SecDecodeNumberOctal(ScanNumber* number, unsigned digit) { SecAccumulateDigit<8>(number, digit); }
+inline void SecDecodeNumberDecimal(ScanNumber* number, unsigned digit) { SecAccumulateDigit<10>(number, digit); }
 
 // Digit values of the bytes 0-9, a-f and A-F; every other byte is kNotADigit.
 constexpr uint8_t kNotADigit = 0xFF;
 
-constexpr std::array<uint8_t, 256> MakeDigitValues()
+constexpr std::array<uint8_t, 256> SecMakeDigitValues()
 {
     std::array<uint8_t, 256> values{};
     for (auto& value : values) {
@@ -556,17 +200,17 @@ constexpr std::array<uint8_t, 256> MakeDigitValues()
     return values;
 }
 
-constexpr std::array<uint8_t, 256> kDigitValues = MakeDigitValues();
+constexpr std::array<uint8_t, 256> kDigitValues = SecMakeDigitValues();
 
 // The digit value of a character; kNotADigit for the end markers too.
-inline unsigned DigitValue(int ch)
+inline unsigned SecDigitValue(int ch)
 {
     return static_cast<unsigned>(ch) < kDigitValues.size() ? kDigitValues[static_cast<size_t>(ch)] : kNotADigit;
 }
 
 // How many digits of the base a magnitude that starts at zero takes before one
 // more could carry it past 2^64 - 1: 19 decimal, 16 hexadecimal, 21 octal.
-constexpr size_t SafeDigitCount(uint64_t base)
+constexpr size_t SecSafeDigitCount(uint64_t base)
 {
     size_t count = 0;
     for (uint64_t reach = std::numeric_limits<uint64_t>::max(); reach >= base; reach /= base) {
@@ -577,12 +221,12 @@ constexpr size_t SafeDigitCount(uint64_t base)
 
 // Accumulates the digits of one base that start text, out of its first length
 // bytes, and gives how many there are. The magnitude starts at zero, so the
-// first SafeDigitCount digits need no overflow test; the accumulator tests
+// first SecSafeDigitCount digits need no overflow test; the accumulator tests
 // each digit after them.
-template <unsigned Base, void (*Accumulate)(SecNumber*, unsigned)>
-inline size_t AccumulateRun(const unsigned char* text, size_t length, SecNumber* number)
+template <unsigned Base, void (*Accumulate)(ScanNumber*, unsigned)>
+inline size_t SecAccumulateRun(const unsigned char* text, size_t length, ScanNumber* number)
 {
-    constexpr size_t kSafeDigits = SafeDigitCount(Base);
+    constexpr size_t kSafeDigits = SecSafeDigitCount(Base);
     const size_t safeLength = length < kSafeDigits ? length : kSafeDigits;
     uint64_t value = 0;
     size_t taken = 0;
@@ -607,25 +251,22 @@ inline size_t AccumulateRun(const unsigned char* text, size_t length, SecNumber*
     return taken;
 }
 
-// AccumulateRun for the field's base and target size. The digits accumulate
-// in a local copy of number, kept in registers.
-__attribute__((always_inline)) inline size_t AccumulateNumber(unsigned base, bool is64Bit, const unsigned char* text, size_t length,
-                               SecNumber* number)
+// SecAccumulateRun for the field's base. The digits accumulate in a local
+// copy of number, kept in registers.
+__attribute__((always_inline)) inline size_t SecAccumulateNumber(unsigned base, const unsigned char* text,
+                                                                 size_t length, ScanNumber* number)
 {
-    SecNumber accumulated = *number;
+    ScanNumber accumulated = *number;
     size_t taken = 0;
     switch (base) {
     case 16:
-        taken = is64Bit ? AccumulateRun<16, SecDecodeNumber64Hex>(text, length, &accumulated)
-                        : AccumulateRun<16, SecDecodeNumberHex>(text, length, &accumulated);
+        taken = SecAccumulateRun<16, SecDecodeNumberHex>(text, length, &accumulated);
         break;
     case 8:
-        taken = is64Bit ? AccumulateRun<8, SecDecodeNumber64Octal>(text, length, &accumulated)
-                        : AccumulateRun<8, SecDecodeNumberOctal>(text, length, &accumulated);
+        taken = SecAccumulateRun<8, SecDecodeNumberOctal>(text, length, &accumulated);
         break;
     default:
-        taken = is64Bit ? AccumulateRun<10, SecDecodeNumber64Decimal>(text, length, &accumulated)
-                        : AccumulateRun<10, SecDecodeNumberDecimal>(text, length, &accumulated);
+        taken = SecAccumulateRun<10, SecDecodeNumberDecimal>(text, length, &accumulated);
         break;
     }
     *number = accumulated;
@@ -662,20 +303,20 @@ constexpr IntegerLetterRow kIntegerLetterRows[] = {
 // written in either case where the upper-case byte is a conversion letter to
 // the decoder (I is a modifier there), so the table serves a letter as written
 // and one the decoder folded.
-constexpr std::array<const IntegerLetter*, 256> MakeIntegerLetters()
+constexpr std::array<const IntegerLetter*, 256> SecMakeIntegerLetters()
 {
     std::array<const IntegerLetter*, 256> letters{};
     for (const IntegerLetterRow& row : kIntegerLetterRows) {
         letters[row.m_letter] = &row.m_reads;
         const auto upper = static_cast<unsigned char>(row.m_letter - 'a' + 'A');
-        if (kSpecBytes[upper] == SpecByte::kLetter) {
+        if (kDirectiveBytes[upper] == DirectiveByte::kLetter) {
             letters[upper] = &row.m_reads;
         }
     }
     return letters;
 }
 
-constexpr std::array<const IntegerLetter*, 256> kIntegerLetters = MakeIntegerLetters();
+constexpr std::array<const IntegerLetter*, 256> kIntegerLetters = SecMakeIntegerLetters();
 
 // An integer field as its reading and its store need it.
 struct IntegerField {
@@ -685,19 +326,20 @@ struct IntegerField {
     int m_storageWidth;
 };
 
-inline IntegerField IntegerFieldOf(const SecScanSpec& spec)
+inline IntegerField SecIntegerFieldOf(const ScanDirective& directive)
 {
-    return IntegerField{kIntegerLetters[spec.m_conversion], spec.m_is64Bit, spec.m_suppress, spec.m_storageWidth};
+    return IntegerField{kIntegerLetters[directive.conversion], directive.is64Bit, directive.suppress,
+                        directive.storageWidth};
 }
 
 // Reads the sign, the prefix and the digits of an integer field into number.
 // False when the field fails: no digit, or a sign or prefix the width has no
 // room for.
-bool SecInputNumberDigital(ScanState& state, const SecScanSpec& spec, SecNumber* number)
+bool SecInputNumberDigital(ScanState& state, const ScanDirective& directive, ScanNumber* number)
 {
     constexpr long long kPrefixWidth = 3;  // "0x" and at least one digit
-    const IntegerLetter& reads = *kIntegerLetters[spec.m_conversion];
-    FieldCursor cursor(state, spec, kUnboundedWidth);
+    const IntegerLetter& reads = *kIntegerLetters[directive.conversion];
+    FieldCursor cursor(state, directive, kUnboundedWidth);
     int ch = cursor.m_position.m_lastChar;
     if (ch == '+' || ch == '-') {
         number->m_negative = ch == '-';
@@ -708,30 +350,30 @@ bool SecInputNumberDigital(ScanState& state, const SecScanSpec& spec, SecNumber*
     }
     unsigned base = reads.m_base;
     if (reads.m_takesPrefix && ch == '0' && cursor.m_widthLeft > 1) {
-        const int afterZero = ReadChar(cursor.m_position);
+        const int afterZero = SecReadChar(cursor.m_position);
         if (afterZero == 'x' || afterZero == 'X') {
             if (cursor.m_widthLeft < kPrefixWidth) {
                 return false;
             }
             cursor.m_widthLeft -= 2;
-            ch = ReadChar(cursor.m_position);
+            ch = SecReadChar(cursor.m_position);
             base = 16;
         } else {
             // The 0 is the field's first digit; for i it selects octal.
-            PushBack(cursor.m_position, afterZero);
+            SecPushBack(cursor.m_position, afterZero);
             if (reads.m_zeroIsOctal) {
                 base = 8;
             }
         }
     }
-    if (DigitValue(ch) >= base) {
-        PushBack(cursor.m_position, ch);
+    if (SecDigitValue(ch) >= base) {
+        SecPushBack(cursor.m_position, ch);
         return false;
     }
     size_t length = 0;
     const unsigned char* text = cursor.Window(&length);
-    const size_t taken = AccumulateNumber(base, spec.m_is64Bit, text, length, number);
-    PushBack(cursor.m_position, cursor.TakeRun(taken));
+    const size_t taken = SecAccumulateNumber(base, text, length, number);
+    SecPushBack(cursor.m_position, cursor.TakeRun(taken));
     return true;
 }
 
@@ -740,7 +382,7 @@ bool SecInputNumberDigital(ScanState& state, const SecScanSpec& spec, SecNumber*
 //   signed,   negative:     overflow or value >  2^63: INT64_MIN;  else -value
 //   unsigned, not negative: overflow: UINT64_MAX;                  else value
 //   unsigned, negative:     overflow: UINT64_MAX;                  else -value
-inline uint64_t SecFinishNumber64(const SecNumber& number, bool isSigned)
+inline uint64_t SecFinishNumber64(const ScanNumber& number, bool isSigned)
 {
     const uint64_t value = number.m_value;
     if (isSigned) {
@@ -761,7 +403,7 @@ inline uint64_t SecFinishNumber64(const SecNumber& number, bool isSigned)
 //   unsigned, not negative: overflow: all ones;                    else value
 //   unsigned, negative:     overflow: all ones; int and value > 2^32: all ones;
 //                           else -value
-__attribute__((always_inline)) inline uint64_t SecFinishNumber(const SecNumber& number, bool isSigned,
+__attribute__((always_inline)) inline uint64_t SecFinishNumber(const ScanNumber& number, bool isSigned,
                                                                bool isIntTarget)
 {
     const uint64_t value = number.m_value;
@@ -782,11 +424,11 @@ __attribute__((always_inline)) inline uint64_t SecFinishNumber(const SecNumber& 
 
 // Takes the destination of an integer field that was read and stores the
 // finished number there.
-__attribute__((always_inline)) inline FieldResult AssignNumber(ScanState& state, const IntegerField& field,
-                                                               const SecNumber& number)
+__attribute__((always_inline)) inline FieldResult SecAssignNumber(ScanState& state, const IntegerField& field,
+                                                                  const ScanNumber& number)
 {
     void* dest = nullptr;
-    const FieldResult taken = TakeDest(state, field.m_suppress, &dest);
+    const FieldResult taken = SecTakeDest(state, field.m_suppress, &dest);
     if (taken != FieldResult::kAssigned) {
         return taken;
     }
@@ -797,30 +439,30 @@ __attribute__((always_inline)) inline FieldResult AssignNumber(ScanState& state,
         const auto address = static_cast<uintptr_t>(SecFinishNumber64(number, false));
         std::memcpy(dest, &address, sizeof address);
     } else if (field.m_is64Bit) {
-        StoreInteger(dest, SecFinishNumber64(number, isSigned), sizeof(uint64_t));
+        SecStoreInteger(dest, SecFinishNumber64(number, isSigned), sizeof(uint64_t));
     } else {
-        const size_t bytes = IntegerBytes(field.m_storageWidth, false);
-        StoreInteger(dest, SecFinishNumber(number, isSigned, bytes == sizeof(uint32_t)), bytes);
+        const size_t bytes = SecIntegerBytes(field.m_storageWidth, false);
+        SecStoreInteger(dest, SecFinishNumber(number, isSigned, bytes == sizeof(uint32_t)), bytes);
     }
     return FieldResult::kAssigned;
 }
 
 // d, i, o, u, x and p with a width.
-FieldResult InputInteger(ScanState& state, const SecScanSpec& spec)
+FieldResult SecInputInteger(ScanState& state, const ScanDirective& directive)
 {
-    SecNumber number{};
-    if (!SecInputNumberDigital(state, spec, &number)) {
+    ScanNumber number{};
+    if (!SecInputNumberDigital(state, directive, &number)) {
         return FieldResult::kStop;
     }
-    return AssignNumber(state, IntegerFieldOf(spec), number);
+    return SecAssignNumber(state, SecIntegerFieldOf(directive), number);
 }
 
 // Reads the sign, the prefix and the digits of an integer field without a
 // width from cursor, which points at its first character (past the
 // whitespace) with remaining characters from there on, and moves cursor past
 // what the field takes. False when the field fails: no digit.
-inline bool ReadIntegerText(const IntegerField& field, const unsigned char** cursor, int* remaining,
-                            SecNumber* number)
+__attribute__((always_inline)) inline bool SecReadIntegerText(const IntegerField& field, const unsigned char** cursor,
+                                                              int* remaining, ScanNumber* number)
 {
     const unsigned char* text = *cursor;
     int left = *remaining;
@@ -842,7 +484,7 @@ inline bool ReadIntegerText(const IntegerField& field, const unsigned char** cur
     }
     bool read = false;
     if (left > 0 && kDigitValues[*text] < base) {
-        const size_t taken = AccumulateNumber(base, field.m_is64Bit, text, static_cast<size_t>(left), number);
+        const size_t taken = SecAccumulateNumber(base, text, static_cast<size_t>(left), number);
         text += taken;
         left -= static_cast<int>(taken);
         read = true;
@@ -854,283 +496,55 @@ inline bool ReadIntegerText(const IntegerField& field, const unsigned char** cur
 
 // d, i, o, u, x and p without a width, the whitespace before them included,
 // read straight from the text in registers: the position, the last character
-// and the result are those the whitespace pass and InputInteger give.
-__attribute__((always_inline)) inline FieldResult InputIntegerDirect(ScanState& state, const IntegerField& field)
+// and the result are those the whitespace pass and SecInputInteger give.
+__attribute__((always_inline)) inline FieldResult SecInputIntegerDirect(ScanState& state, const IntegerField& field)
 {
     SecStringSource& source = state.m_position.m_source;
     const unsigned char* cursor = source.m_cursor;
     int remaining = source.m_remaining;
-    SkipSpaceBytes(cursor, remaining);
-    SecNumber number{};
-    const bool read = remaining > 0 && ReadIntegerText(field, &cursor, &remaining, &number);
+    SecSkipSpaceBytes(cursor, remaining);
+    ScanNumber number{};
+    const bool read = remaining > 0 && SecReadIntegerText(field, &cursor, &remaining, &number);
     source.m_cursor = cursor;
     source.m_remaining = remaining;
     // A character that ends the field is read and given back.
     state.m_position.m_lastChar = remaining > 0 ? *cursor : kSecEndOfInput;
-    return read ? AssignNumber(state, field, number) : FieldResult::kStop;
-}
-
-// ---- floating fields ----
-
-// Replaces a full floating-text buffer by a heap buffer of twice its capacity
-// plus one; false when it may not or cannot grow.
-bool GrowFloatText(FloatText* text)
-{
-    if (text->m_capacity * 2 >= kFloatGrowLimit) {
-        return false;
-    }
-    const size_t capacity = text->m_capacity * 2 + 1;
-    // The non-throwing new: a failed allocation ends the field, never the caller.
-    char* grown = new (std::nothrow) char[capacity];
-    if (grown == nullptr) {
-        return false;
-    }
-    (void)memcpy_s(grown, capacity, text->m_text, text->m_length);
-    (void)memset_s(text->m_text, text->m_capacity, 0, text->m_capacity);
-    delete[] text->m_heap;
-    text->m_text = grown;
-    text->m_heap = grown;
-    text->m_capacity = capacity;
-    return true;
-}
-
-// Appends one character to the floating text, keeping room for the terminator.
-inline bool SecUpdateFloatString(FloatText* text, char ch)
-{
-    if (text->m_length + 1 >= text->m_capacity && !GrowFloatText(text)) {
-        return false;
-    }
-    text->m_text[text->m_length++] = ch;
-    if (text->m_heap == nullptr && text->m_length >= text->m_frameUsed) {
-        text->m_frameUsed = text->m_length + 1;
-    }
-    return true;
-}
-
-// Collects the text of a floating field: digits, a fraction, and after at
-// least one digit an exponent. Every character read uses one of the width; a
-// '+' is dropped, 'E' is kept as 'e'. False when no digit was collected or the
-// text cannot grow.
-bool CollectFloatText(ScanState& state, const SecScanSpec& spec)
-{
-    FloatText* text = &state.m_float;
-    text->m_length = 0;
-    FieldCursor cursor(state, spec, kUnboundedWidth);
-    int ch = cursor.m_position.m_lastChar;
-    bool grew = true;
-    if (ch == '+' || ch == '-') {
-        if (ch == '-') {
-            grew = SecUpdateFloatString(text, '-');
-        }
-        ch = cursor.Next();
-    }
-    size_t digits = 0;
-    for (; grew && IsDecimalDigit(ch); ch = cursor.Next()) {
-        grew = SecUpdateFloatString(text, static_cast<char>(ch));
-        ++digits;
-    }
-    if (grew && ch == '.') {
-        grew = SecUpdateFloatString(text, '.');
-        for (ch = cursor.Next(); grew && IsDecimalDigit(ch); ch = cursor.Next()) {
-            grew = SecUpdateFloatString(text, static_cast<char>(ch));
-            ++digits;
-        }
-    }
-    if (grew && digits > 0 && (ch == 'e' || ch == 'E')) {
-        grew = SecUpdateFloatString(text, 'e');
-        ch = cursor.Next();
-        if (grew && (ch == '+' || ch == '-')) {
-            if (ch == '-') {
-                grew = SecUpdateFloatString(text, '-');
-            }
-            ch = cursor.Next();
-        }
-        for (; grew && IsDecimalDigit(ch); ch = cursor.Next()) {
-            grew = SecUpdateFloatString(text, static_cast<char>(ch));
-        }
-    }
-    if (!grew) {
-        return false;
-    }
-    PushBack(cursor.m_position, ch);
-    text->m_text[text->m_length] = '\0';
-    return digits > 0;
-}
-
-// The longest floating text the collecting path can hold: the capacity the
-// growth stops at, less the terminator.
-constexpr size_t FloatTextLimit()
-{
-    size_t capacity = kFloatFrameSize;
-    while (capacity * 2 < kFloatGrowLimit) {
-        capacity = capacity * 2 + 1;
-    }
-    return capacity - 1;
-}
-
-constexpr size_t kFloatTextLimit = FloatTextLimit();
-
-// Whether the current locale's decimal point is '.', the one the field's
-// grammar takes; strtod stops at a '.' that is not the locale's.
-inline bool DecimalPointIsDot()
-{
-    const char* point = nl_langinfo(RADIXCHAR);
-    return point[0] == '.' && point[1] == '\0';
-}
-
-// Whether the text before end holds an exponent: digits that a sign and an
-// 'e' or 'E' come before.
-inline bool EndsInExponent(const char* first, const char* end)
-{
-    while (end > first && IsDecimalDigit(end[-1])) {
-        --end;
-    }
-    if (end > first && (end[-1] == '+' || end[-1] == '-')) {
-        --end;
-    }
-    return end > first && (end[-1] == 'e' || end[-1] == 'E');
-}
-
-// Rounding to nearest: std::from_chars reads the field's text from the first
-// length bytes of text and gives what strtod gives where it gives a value. It
-// refuses a text whose value overflows or rounds to zero (strtod gives inf or
-// 0 there; subnormal values it does give, as strtod does), and rounds to
-// nearest whatever the rounding mode. Its grammar is the field's but for a
-// leading '+', passed over here, and an 'e' without exponent digits, which the
-// field takes with its sign and from_chars leaves. Sets *consumed to what the
-// field takes.
-inline bool ConvertToNearest(const unsigned char* text, size_t length, size_t* consumed, double* value)
-{
-    const char* first = reinterpret_cast<const char*>(text);
-    const char* last = first + length;
-    const char* digits = first;
-    if (digits < last && (*digits == '+' || *digits == '-')) {
-        ++digits;
-    }
-    // from_chars would also take inf and nan, which no field does.
-    if (digits == last || !(IsDecimalDigit(*digits) || *digits == '.')) {
-        return false;
-    }
-    double converted = 0;
-#if PA_HAVE_FLOAT_FROM_CHARS
-    const std::from_chars_result result = std::from_chars(*first == '+' ? first + 1 : first, last, converted);
-#else
-    const std::from_chars_result result{first, std::errc::not_supported};
-#endif
-    if (result.ec != std::errc()) {
-        return false;
-    }
-    const char* end = result.ptr;
-    if (end < last && (*end == 'e' || *end == 'E') && !EndsInExponent(digits, end)) {
-        ++end;
-        if (end < last && (*end == '+' || *end == '-')) {
-            ++end;
-        }
-    }
-    *consumed = static_cast<size_t>(end - first);
-    *value = converted;
-    return true;
-}
-
-// Reads a floating field of double or float straight from the input when its
-// value is known to be the one strtod would give the collected text (a text
-// that converts exactly, in any rounding mode; in rounding to nearest any
-// other through std::from_chars), where the locale's decimal point is '.' and
-// the collecting path could hold the text, leaving the position as
-// CollectFloatText would; false, with the position untouched, for any other
-// text.
-bool TakeDirectDecimal(ScanState& state, const SecScanSpec& spec, double* value)
-{
-    if (!DecimalPointIsDot()) {
-        return false;
-    }
-    FieldCursor cursor(state, spec, kUnboundedWidth);
-    size_t length = 0;
-    const unsigned char* text = cursor.Window(&length);
-    size_t consumed = 0;
-    const bool converted = SecScanExactDecimal(text, length, &consumed, value) ||
-                           (PA_HAVE_FLOAT_FROM_CHARS && kDoubleRoundsOnce && std::fegetround() == FE_TONEAREST &&
-                            ConvertToNearest(text, length, &consumed, value));
-    // The collected text drops the '+' signs of what was consumed; a text
-    // about as long as the limit is left to the collecting path to decide.
-    if (!converted || consumed > kFloatTextLimit) {
-        return false;
-    }
-    PushBack(cursor.m_position, cursor.TakeRun(consumed));
-    return true;
-}
-
-// Stores a double as the field's float or double.
-void StoreDouble(void* dest, double value, int storageWidth)
-{
-    if (storageWidth == kStorageLong) {
-        std::memcpy(dest, &value, sizeof value);
-    } else {
-        const auto narrow = static_cast<float>(value);
-        std::memcpy(dest, &narrow, sizeof narrow);
-    }
-}
-
-// e, f and g: a double or float text converts in place where that is known
-// to give strtod's value; any other is collected and goes to the platform's
-// conversion.
-FieldResult InputFloat(ScanState& state, const SecScanSpec& spec)
-{
-    double direct = 0;
-    const bool isDirect = spec.m_storageWidth != kStorageLongLong && TakeDirectDecimal(state, spec, &direct);
-    if (!isDirect && !CollectFloatText(state, spec)) {
-        return FieldResult::kStop;
-    }
-    void* dest = nullptr;
-    const FieldResult taken = TakeDest(state, spec.m_suppress, &dest);
-    if (taken != FieldResult::kAssigned) {
-        return taken;
-    }
-    const char* text = state.m_float.m_text;
-    if (isDirect) {
-        StoreDouble(dest, direct, spec.m_storageWidth);
-    } else if (spec.m_storageWidth == kStorageLongLong) {
-        const long double value = std::strtold(text, nullptr);
-        std::memcpy(dest, &value, sizeof value);
-    } else {
-        StoreDouble(dest, std::strtod(text, nullptr), spec.m_storageWidth);
-    }
-    return FieldResult::kAssigned;
+    return read ? SecAssignNumber(state, field, number) : FieldResult::kStop;
 }
 
 // ---- %n ----
 
-FieldResult InputConsumedCount(ScanState& state, const SecScanSpec& spec)
+FieldResult SecInputConsumedCount(ScanState& state, const ScanDirective& directive)
 {
     void* dest = nullptr;
-    const FieldResult taken = TakeDest(state, spec.m_suppress, &dest);
+    const FieldResult taken = SecTakeDest(state, directive.suppress, &dest);
     if (taken != FieldResult::kAssigned) {
         return taken;
     }
     const auto consumed = static_cast<uint64_t>(SecConsumedCount(&state.m_position.m_source));
-    StoreInteger(dest, consumed, IntegerBytes(spec.m_storageWidth, spec.m_is64Bit));
+    SecStoreInteger(dest, consumed, SecIntegerBytes(directive.storageWidth, directive.is64Bit));
     return FieldResult::kProcessed;
 }
 
 // One directive: decodes it from *next (the byte after '%'), moves *next past
 // it and reads its field.
-FieldResult InputDirective(ScanState& state, const unsigned char** next)
+FieldResult SecInputDirective(ScanState& state, const unsigned char** next)
 {
-    SecScanSpec spec;
-    *next = SecDecodeScanFlag(*next, &spec);
+    ScanDirective directive;
+    *next = SecDecodeScanFlag(*next, directive);
     if (*next == nullptr) {
         return FieldResult::kError;
     }
-    if (spec.m_widthGiven && spec.m_width == 0) {
+    if (directive.widthGiven && directive.width == 0) {
         return FieldResult::kStop;
     }
-    const unsigned char conversion = spec.m_conversion;
-    if (kIntegerLetters[conversion] != nullptr && !spec.m_widthGiven) {
-        return InputIntegerDirect(state, IntegerFieldOf(spec));
+    const unsigned char conversion = directive.conversion;
+    if (kIntegerLetters[conversion] != nullptr && !directive.widthGiven) {
+        return SecInputIntegerDirect(state, SecIntegerFieldOf(directive));
     }
     if (conversion != 'n') {
         const bool skipsSpace = conversion != 'c' && conversion != '[';
-        const int ch = skipsSpace ? ReadPastSpace(state.m_position) : ReadChar(state.m_position);
+        const int ch = skipsSpace ? SecReadPastSpace(state.m_position) : SecReadChar(state.m_position);
         if (ch == kSecEndOfInput) {
             return FieldResult::kStop;
         }
@@ -1140,26 +554,26 @@ FieldResult InputDirective(ScanState& state, const unsigned char** next)
     case 's':
     case '[':
     case '{':
-        return InputCharacters(state, spec, next);
+        return SecInputCharacters(state, directive, next);
     case 'd':
     case 'i':
     case 'o':
     case 'u':
     case 'x':
     case 'p':
-        return InputInteger(state, spec);
+        return SecInputInteger(state, directive);
     case 'e':
     case 'f':
     case 'g':
-        return InputFloat(state, spec);
+        return SecInputFloat(state, directive);
     case 'n':
-        return InputConsumedCount(state, spec);
+        return SecInputConsumedCount(state, directive);
     default:
         // No conversion: the letter matches itself (so %% matches '%').
-        if (state.m_position.m_lastChar == spec.m_letter) {
+        if (state.m_position.m_lastChar == directive.letter) {
             return FieldResult::kMatched;
         }
-        PushBack(state.m_position, state.m_position.m_lastChar);
+        SecPushBack(state.m_position, state.m_position.m_lastChar);
         return FieldResult::kError;
     }
 }
@@ -1175,22 +589,19 @@ int SecScanFormat(SecStringSource* source, const char* format, va_list* args)
     bool failed = false;  // a format error or a null destination
     const auto* fmt = reinterpret_cast<const unsigned char*>(format);
     while (*fmt != '\0') {
-        if (IsSpaceByte(*fmt)) {
-            if (!PassSpace(state.m_position)) {
+        if (SecIsSpaceByte(*fmt)) {
+            if (!SecPassSpace(state.m_position)) {
                 break;
             }
             do {
                 ++fmt;
-            } while (IsSpaceByte(*fmt));
+            } while (SecIsSpaceByte(*fmt));
             continue;
         }
         if (*fmt != '%') {
-            const int ch = ReadChar(state.m_position);
-            if (ch != *fmt) {
-                PushBack(state.m_position, ch);
+            if (!SecMatchLiterals(state.m_position, &fmt)) {
                 break;
             }
-            ++fmt;
             continue;
         }
         // An integer letter right after '%' is an int field without a width:
@@ -1200,9 +611,9 @@ int SecScanFormat(SecStringSource* source, const char* format, va_list* args)
         FieldResult result = FieldResult::kStop;
         if (plain != nullptr) {
             ++next;
-            result = InputIntegerDirect(state, IntegerField{plain, false, false, kStorageInt});
+            result = SecInputIntegerDirect(state, IntegerField{plain, false, false, kStorageInt});
         } else {
-            result = InputDirective(state, &next);
+            result = SecInputDirective(state, &next);
         }
         if (result == FieldResult::kMatched) {
             fmt = next;
@@ -1252,6 +663,9 @@ int SecScanFormat(SecStringSource* source, const char* format, va_list* args)
 
 extern "C" SEC_API int SecInputS(SecStringSource* source, const char* format, va_list args)
 {
+    if (source == nullptr || format == nullptr) {
+        return -1;
+    }
     va_list argList;
     va_copy(argList, args);
     const int result = bounds_checked::detail::SecScanFormat(source, format, &argList);

@@ -8,13 +8,13 @@
 #include "bounds_checked/detail/SecScanDirective.h"
 #include "bounds_checked/detail/SecStringSource.h"
 
+using bounds_checked::detail::ScanDirective;
+using bounds_checked::detail::ScanSet;
 using bounds_checked::detail::SecClearDestElement;
 using bounds_checked::detail::SecDecodeScanFlag;
 using bounds_checked::detail::SecMakeStringSource;
 using bounds_checked::detail::SecParseScanSet;
-using bounds_checked::detail::SecScanSet;
 using bounds_checked::detail::SecScanFormat;
-using bounds_checked::detail::SecScanSpec;
 
 extern "C" SEC_API void SecClearDestBuf(const char* buffer, const char* format, va_list args)
 {
@@ -25,13 +25,13 @@ extern "C" SEC_API void SecClearDestBuf(const char* buffer, const char* format, 
     if (percent == nullptr) {
         return;
     }
-    SecScanSpec spec;
-    const unsigned char* next = SecDecodeScanFlag(reinterpret_cast<const unsigned char*>(percent + 1), &spec);
-    if (next == nullptr || spec.m_suppress) {
+    ScanDirective directive;
+    const unsigned char* next = SecDecodeScanFlag(reinterpret_cast<const unsigned char*>(percent + 1), directive);
+    if (next == nullptr || directive.suppress) {
         return;
     }
-    const unsigned char conversion = spec.m_conversion;
-    SecScanSet set;
+    const unsigned char conversion = directive.conversion;
+    ScanSet set;
     const bool isStringField = conversion == 'c' || conversion == 's' ||
                                (conversion == '[' && SecParseScanSet(next, &set) != nullptr);
     const bool textMissing = buffer == nullptr || buffer[0] == '\0';
@@ -44,7 +44,7 @@ extern "C" SEC_API void SecClearDestBuf(const char* buffer, const char* format, 
     const unsigned int size = va_arg(argList, unsigned int);
     va_end(argList);
     if (dest != nullptr && size != 0) {
-        SecClearDestElement(dest, spec.m_isWide);
+        SecClearDestElement(dest, directive.isWide);
     }
 }
 
@@ -52,7 +52,7 @@ namespace {
 
 // The checks of vsscanf_s and the scan; args is the caller's own list, or a
 // copy of it, and is consumed.
-int ScanText(const char* buffer, const char* format, va_list* args)
+__attribute__((always_inline)) inline int ScanText(const char* buffer, const char* format, va_list* args)
 {
     if (buffer == nullptr || format == nullptr) {
         return -1;

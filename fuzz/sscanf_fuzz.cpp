@@ -25,10 +25,10 @@
 
 namespace {
 
+using bounds_checked::detail::ScanDirective;
+using bounds_checked::detail::ScanSet;
 using bounds_checked::detail::SecDecodeScanFlag;
 using bounds_checked::detail::SecParseScanSet;
-using bounds_checked::detail::SecScanSet;
-using bounds_checked::detail::SecScanSpec;
 
 constexpr size_t kMaxDests = 4;
 constexpr size_t kMaxElements = 64;
@@ -59,26 +59,26 @@ bool PlanDests(const std::string& format, std::vector<Dest>* dests)
         if (*at++ != '%') {
             continue;
         }
-        SecScanSpec spec;
-        const unsigned char* next = SecDecodeScanFlag(at, &spec);
+        ScanDirective directive;
+        const unsigned char* next = SecDecodeScanFlag(at, directive);
         if (next == nullptr) {
             return true;  // the engine stops here
         }
-        const unsigned char conversion = spec.m_conversion;
+        const unsigned char conversion = directive.conversion;
         const bool text = conversion == 'c' || conversion == 's' || conversion == '[' || conversion == '{';
         const bool number = std::strchr("diouxpefgn", conversion) != nullptr && conversion != '\0';
-        if ((text || number) && !spec.m_suppress) {
+        if ((text || number) && !directive.suppress) {
             if (dests->size() == kMaxDests) {
                 return false;
             }
             Dest dest;
             dest.sized = text;
-            dest.wide = text && spec.m_isWide;
+            dest.wide = text && directive.isWide;
             dest.counted = conversion != 'n';
             dests->push_back(dest);
         }
         if (conversion == '[') {
-            SecScanSet set;
+            ScanSet set;
             next = SecParseScanSet(next, &set);
             if (next == nullptr) {
                 return true;

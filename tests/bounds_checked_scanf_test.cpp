@@ -8,11 +8,13 @@
 #include <cstddef>
 #include <cstdarg>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "bounds_checked/bounds_checked.h"
+#include "bounds_checked/detail/SecStringSource.h"
 #include "tests/support/AllocationCounter.h"
 
 namespace {
@@ -78,7 +80,7 @@ constexpr IntCase kIntCases[] = {
     {"PercentMismatchIsFormatError", "5 x", "%d %%", -1, {5, kUntouched, kUntouched}},
     {"NonConversionLetterMatchesItself", "a5", "%a%d", 1, {5, kUntouched, kUntouched}},
     {"NonConversionLetterMismatch", "b5", "%a%d", -1, {kUntouched, kUntouched, kUntouched}},
-    {"UnfinishedSpecification", "5 ", "%d%", -1, {5, kUntouched, kUntouched}},
+    {"UnfinishedDirective", "5 ", "%d%", -1, {5, kUntouched, kUntouched}},
     {"WidthAtLimit", "7", "%214748369d", 1, {7, kUntouched, kUntouched}},
     {"WidthOverLimit", "7", "%2147483690d", -1, {kUntouched, kUntouched, kUntouched}},
     {"ModifiersIgnored", "7 8", "%Fd %Nd", 2, {7, 8, kUntouched}},
@@ -87,6 +89,11 @@ constexpr IntCase kIntCases[] = {
     {"ConsumedCountAtStart", "abc", "%n", 0, {0, kUntouched, kUntouched}},
     {"SuppressedConsumedCount", "abc", "%*n%d", 0, {kUntouched, kUntouched, kUntouched}},
     {"FormatWhitespaceRuns", "1\n\n2", "%d \t %d", 2, {1, 2, kUntouched}},
+    {"LiteralRuns", "iso=5 ev=-6", "iso=%d ev=%d", 2, {5, -6, kUntouched}},
+    {"LiteralRunMismatchInside", "iso=5 ew=6", "iso=%d ev=%d", 1, {5, kUntouched, kUntouched}},
+    {"LiteralRunCutByTheEnd", "5 ev", "%d ev=%d", 1, {5, kUntouched, kUntouched}},
+    {"LiteralRunBeforeAnyField", "iso", "iso=%d", -1, {kUntouched, kUntouched, kUntouched}},
+    {"LiteralRunThenCount", "ab", "ab%n", 0, {2, kUntouched, kUntouched}},
 };
 
 class IntFieldTest : public testing::TestWithParam<IntCase> {};
@@ -305,6 +312,36 @@ TEST_P(TextFieldTest, StoresWithinSize)
 
 INSTANTIATE_TEST_SUITE_P(Table, TextFieldTest, testing::ValuesIn(kTextCases),
                          [](const testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
+
+// A set of one ASCII range is tested eight bytes at a time: the run must end
+// at the first byte outside it wherever that byte falls in a word, be it just
+// below the range, just above it or a byte of 0x80 or more, and at the width.
+TEST(ScanSetRange, RunEndsAtTheFirstByteOutsideTheRange)
+{
+    constexpr unsigned char kStops[] = {'`', '{', 0xE1, 0x80, ' '};
+    for (size_t letters = 1; letters <= 24; ++letters) {
+        for (const unsigned char stop : kStops) {
+            for (const char* format : {"%63[a-z]", "%13[a-z]", "%63[a-z]%c"}) {
+                std::string text;
+                for (size_t i = 0; i < letters; ++i) {
+                    text += static_cast<char>('a' + (i * 7) % 26);
+                }
+                text += static_cast<char>(stop);
+                text += "zz";
+                SCOPED_TRACE(format + std::string(" over ") + std::to_string(letters) + " letters, stop " +
+                             std::to_string(stop));
+                char expected[64] = {};
+                char expectedNext = 0;
+                const int expectedResult = std::sscanf(text.c_str(), format, expected, &expectedNext);
+                char got[64] = {};
+                char gotNext = 0;
+                EXPECT_EQ(sscanf_s(text.c_str(), format, got, 64u, &gotNext, 1u), expectedResult);
+                EXPECT_STREQ(got, expected);
+                EXPECT_EQ(gotNext, expectedNext);
+            }
+        }
+    }
+}
 
 TEST(TextFieldSequence, OverflowKeepsEarlierFieldsAndEndsTheScan)
 {
@@ -528,6 +565,54 @@ TEST(RefusedInput, NullTextOrFormat)
     EXPECT_EQ(value, kUntouched);
 }
 
+int InputWithArgs(SecStringSource* source, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const int result = SecInputS(source, format, args);
+    va_end(args);
+    return result;
+}
+
+// The engine's own entry point refuses a null source or format instead of
+// reading through it, and leaves the source where it was.
+TEST(RefusedInput, EngineNullSourceOrFormat)
+{
+    int value = kUntouched;
+    EXPECT_EQ(InputWithArgs(nullptr, "%d", &value), -1);
+    SecStringSource source = bounds_checked::detail::SecMakeStringSource("12", 2);
+    EXPECT_EQ(InputWithArgs(&source, nullptr, &value), -1);
+    EXPECT_EQ(value, kUntouched);
+    EXPECT_EQ(source.m_remaining, 2);
+    EXPECT_EQ(InputWithArgs(&source, "%d", &value), 1);
+    EXPECT_EQ(value, 12);
+}
+
+// A run of literal format bytes consumes what it matched and gives back the
+// byte that differs, so the source stands after the matched bytes.
+TEST(EngineSource, LiteralRunLeavesTheSourceAfterWhatMatched)
+{
+    struct Row {
+        const char* text;
+        const char* format;
+        int result;
+        int remaining;
+    };
+    constexpr Row kRows[] = {
+        {"abx", "abc", 0, 1},
+        {"ab", "abc", -1, 0},
+        {"abc7", "abc", 0, 1},
+        {"xbc", "abc", 0, 3},
+    };
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(std::string(row.format) + " over " + row.text);
+        SecStringSource source =
+            bounds_checked::detail::SecMakeStringSource(row.text, static_cast<int>(std::strlen(row.text)));
+        EXPECT_EQ(InputWithArgs(&source, row.format), row.result);
+        EXPECT_EQ(source.m_remaining, row.remaining);
+    }
+}
+
 TEST(RefusedInput, NullDestinationIsAnError)
 {
     struct NullCase {
@@ -573,7 +658,7 @@ TEST(RefusedInput, EmptyTextEmptiesTheFirstStringDestination)
         {"Suppressed", "%*s%s", 8, false},
         {"Integer", "%d", 8, false},
         {"SizeZero", "%s", 0, false},
-        {"InvalidSpecification", "%2147483690s", 8, false},
+        {"InvalidDirective", "%2147483690s", 8, false},
         {"NoConversion", "abc", 8, false},
     };
     for (const ClearCase& row : kCases) {

@@ -29,7 +29,7 @@ constexpr long long kExactPowerLimit = static_cast<long long>(sizeof kExactPower
 // the digits of any text the engine accepts; it stops growing there.
 constexpr long long kExponentCeiling = 1000000000;
 
-inline bool IsDecimalByte(unsigned char ch)
+inline bool SecIsDecimalByte(unsigned char ch)
 {
     return ch >= '0' && ch <= '9';
 }
@@ -43,14 +43,14 @@ constexpr size_t kWordDigits = 8;
 
 // Whether all eight bytes of the word are '0'..'9': each high nibble is 3,
 // and stays 3 once 6 is added to the byte.
-inline bool IsEightDigits(uint64_t word)
+inline bool SecIsEightDigits(uint64_t word)
 {
     return ((word & kEveryByteHighNibble) | (((word + kEveryByteSix) & kEveryByteHighNibble) >> 4)) == kEveryByteThree;
 }
 
 // The value of eight digit bytes, the first in the low bits: pairs, then
 // fours, then the whole, each step one multiplication.
-inline uint64_t EightDigitsValue(uint64_t word)
+inline uint64_t SecEightDigitsValue(uint64_t word)
 {
     constexpr uint64_t kPairs = 10 * (1ull << 8) + 1;
     constexpr uint64_t kFours = 100 * (1ull << 16) + 1;
@@ -64,8 +64,8 @@ inline uint64_t EightDigitsValue(uint64_t word)
 // mantissa and moves *pos past it: zeros before the first significant digit
 // are passed over, significant ones are counted. False at a significant digit
 // past kExactSignificantDigits: the text is not exact.
-__attribute__((always_inline)) inline bool TakeExactDigits(const unsigned char* text, size_t length, size_t* pos,
-                                                           uint64_t* mantissa, int* significant)
+__attribute__((always_inline)) inline bool SecTakeExactDigits(const unsigned char* text, size_t length, size_t* pos,
+                                                              uint64_t* mantissa, int* significant)
 {
     size_t at = *pos;
     uint64_t value = *mantissa;
@@ -78,18 +78,18 @@ __attribute__((always_inline)) inline bool TakeExactDigits(const unsigned char* 
     // Past the zeros every digit is significant: eight of them are taken at a
     // time while they fit (a run whose second byte is no digit, as in "3.",
     // is not tried).
-    for (; at + kWordDigits <= length && IsDecimalByte(text[at + 1]); at += kWordDigits) {
+    for (; at + kWordDigits <= length && SecIsDecimalByte(text[at + 1]); at += kWordDigits) {
         const uint64_t word = SecLoadWord(text + at);
-        if (!IsEightDigits(word)) {
+        if (!SecIsEightDigits(word)) {
             break;
         }
         if (count + static_cast<int>(kWordDigits) > kExactSignificantDigits) {
             return false;
         }
-        value = value * kEightDigitsScale + EightDigitsValue(word);
+        value = value * kEightDigitsScale + SecEightDigitsValue(word);
         count += static_cast<int>(kWordDigits);
     }
-    for (; at < length && IsDecimalByte(text[at]); ++at) {
+    for (; at < length && SecIsDecimalByte(text[at]); ++at) {
         if (count == kExactSignificantDigits) {
             return false;
         }
@@ -123,7 +123,7 @@ __attribute__((always_inline)) inline bool SecScanExactDecimal(const unsigned ch
     uint64_t mantissa = 0;
     int significant = 0;   // digits from the first nonzero one on
     size_t digitsEnd = pos;
-    if (!TakeExactDigits(text, length, &digitsEnd, &mantissa, &significant)) {
+    if (!SecTakeExactDigits(text, length, &digitsEnd, &mantissa, &significant)) {
         return false;
     }
     bool anyDigit = digitsEnd != pos;
@@ -131,7 +131,7 @@ __attribute__((always_inline)) inline bool SecScanExactDecimal(const unsigned ch
     long long scale = 0;   // the power of ten the digits after '.' divide by
     if (pos < length && text[pos] == '.') {
         digitsEnd = ++pos;
-        if (!TakeExactDigits(text, length, &digitsEnd, &mantissa, &significant)) {
+        if (!SecTakeExactDigits(text, length, &digitsEnd, &mantissa, &significant)) {
             return false;
         }
         anyDigit = anyDigit || digitsEnd != pos;
@@ -149,7 +149,7 @@ __attribute__((always_inline)) inline bool SecScanExactDecimal(const unsigned ch
             exponentNegative = text[pos] == '-';
             ++pos;
         }
-        for (; pos < length && IsDecimalByte(text[pos]); ++pos) {
+        for (; pos < length && SecIsDecimalByte(text[pos]); ++pos) {
             if (exponent < kExponentCeiling) {
                 exponent = exponent * 10 + (text[pos] - '0');
             }

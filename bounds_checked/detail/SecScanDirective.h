@@ -1,7 +1,7 @@
 // One conversion directive of a scan format, as SecDecodeScanFlag reads it
 // from the text after a '%'.
-#ifndef BOUNDS_CHECKED_DETAIL_SEC_SCAN_SPEC_H
-#define BOUNDS_CHECKED_DETAIL_SEC_SCAN_SPEC_H
+#ifndef BOUNDS_CHECKED_DETAIL_SEC_SCAN_DIRECTIVE_H
+#define BOUNDS_CHECKED_DETAIL_SEC_SCAN_DIRECTIVE_H
 
 #include <array>
 #include <cstddef>
@@ -15,15 +15,15 @@ constexpr int kStorageInt = 1;
 constexpr int kStorageLong = 2;      // l: long, double
 constexpr int kStorageLongLong = 3;  // ll, L, j, q, t, z: 64-bit (t, z: their type), long double
 
-struct SecScanSpec {
-    int m_width = 0;
-    bool m_widthGiven = false;
-    bool m_suppress = false;          // '*': read, not stored, not counted
-    bool m_is64Bit = false;
-    bool m_isWide = false;            // c, s and [ store 32-bit wide characters
-    int m_storageWidth = kStorageInt;
-    unsigned char m_letter = 0;       // the conversion letter as written
-    unsigned char m_conversion = 0;   // the letter folded to lower case
+struct ScanDirective {
+    int width = 0;
+    bool widthGiven = false;
+    bool suppress = false;          // '*': read, not stored, not counted
+    bool is64Bit = false;
+    bool isWide = false;            // c, s and [ store 32-bit wide characters
+    int storageWidth = kStorageInt;
+    unsigned char letter = 0;       // the conversion letter as written
+    unsigned char conversion = 0;   // the letter folded to lower case
 };
 
 // l, z and t name 64-bit integers only where long, size_t and ptrdiff_t have
@@ -36,7 +36,7 @@ constexpr bool kPtrdiffIs64Bit = sizeof(ptrdiff_t) == 8;
 constexpr int kWidthDigitLimit = 21474836;
 
 // What a byte does inside a directive.
-enum class SpecByte : uint8_t {
+enum class DirectiveByte : uint8_t {
     kLetter,    // ends it as the conversion letter
     kDigit,     // width
     kSuppress,  // *
@@ -52,145 +52,166 @@ enum class SpecByte : uint8_t {
     kEnd,       // the format ends inside the directive
 };
 
-constexpr std::array<SpecByte, 256> MakeSpecBytes()
+constexpr std::array<DirectiveByte, 256> SecMakeDirectiveBytes()
 {
-    std::array<SpecByte, 256> bytes{};  // every other byte: kLetter
+    std::array<DirectiveByte, 256> bytes{};  // every other byte: kLetter
     for (unsigned char digit = '0'; digit <= '9'; ++digit) {
-        bytes[digit] = SpecByte::kDigit;
+        bytes[digit] = DirectiveByte::kDigit;
     }
-    bytes['\0'] = SpecByte::kEnd;
-    bytes['*'] = SpecByte::kSuppress;
-    bytes['h'] = SpecByte::kShort;
-    bytes['l'] = SpecByte::kLong;
+    bytes['\0'] = DirectiveByte::kEnd;
+    bytes['*'] = DirectiveByte::kSuppress;
+    bytes['h'] = DirectiveByte::kShort;
+    bytes['l'] = DirectiveByte::kLong;
     for (unsigned char size : {'L', 'j', 'q'}) {
-        bytes[size] = SpecByte::kLongLong;
+        bytes[size] = DirectiveByte::kLongLong;
     }
-    bytes['z'] = SpecByte::kSize;
-    bytes['t'] = SpecByte::kPtrdiff;
-    bytes['w'] = SpecByte::kWide;
-    bytes['F'] = SpecByte::kF;
-    bytes['N'] = SpecByte::kIgnored;
-    bytes['I'] = SpecByte::kI;
+    bytes['z'] = DirectiveByte::kSize;
+    bytes['t'] = DirectiveByte::kPtrdiff;
+    bytes['w'] = DirectiveByte::kWide;
+    bytes['F'] = DirectiveByte::kF;
+    bytes['N'] = DirectiveByte::kIgnored;
+    bytes['I'] = DirectiveByte::kI;
     return bytes;
 }
 
-inline constexpr std::array<SpecByte, 256> kSpecBytes = MakeSpecBytes();
+inline constexpr std::array<DirectiveByte, 256> kDirectiveBytes = SecMakeDirectiveBytes();
 
 // The character width that h, l and w chose for c, s and [.
 enum class CharWidth { kDefault, kNarrow, kWide };
 
-constexpr bool IsAsciiLetter(unsigned char ch)
+constexpr bool SecIsWidthDigit(unsigned char ch)
+{
+    return static_cast<unsigned>(ch - '0') <= 9;
+}
+
+constexpr bool SecIsAsciiLetter(unsigned char ch)
 {
     return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z');
 }
 
 // Sets the conversion letter ch, its folded form and the character width.
-inline void SetConversionLetter(SecScanSpec* spec, unsigned char ch, CharWidth charWidth)
+inline void SecSetConversionLetter(ScanDirective& directive, unsigned char ch, CharWidth charWidth)
 {
-    spec->m_letter = ch;
-    spec->m_conversion = (ch >= 'A' && ch <= 'Z') ? static_cast<unsigned char>(ch - 'A' + 'a') : ch;
-    spec->m_isWide = charWidth == CharWidth::kWide || (charWidth == CharWidth::kDefault && (ch == 'C' || ch == 'S'));
+    directive.letter = ch;
+    directive.conversion = (ch >= 'A' && ch <= 'Z') ? static_cast<unsigned char>(ch - 'A' + 'a') : ch;
+    directive.isWide = charWidth == CharWidth::kWide || (charWidth == CharWidth::kDefault && (ch == 'C' || ch == 'S'));
 }
 
 // A single l: long (64-bit where long is), double, wide characters.
-inline void SetLong(SecScanSpec* spec, CharWidth* charWidth)
+inline void SecSetLong(ScanDirective& directive, CharWidth* charWidth)
 {
-    spec->m_storageWidth = kStorageLong;
+    directive.storageWidth = kStorageLong;
     *charWidth = CharWidth::kWide;
-    spec->m_is64Bit = spec->m_is64Bit || kLongIs64Bit;
+    directive.is64Bit = directive.is64Bit || kLongIs64Bit;
 }
 
 // ll: 64-bit, long double.
-inline void SetLongLong(SecScanSpec* spec)
+inline void SecSetLongLong(ScanDirective& directive)
 {
-    spec->m_storageWidth = kStorageLongLong;
-    spec->m_is64Bit = true;
+    directive.storageWidth = kStorageLongLong;
+    directive.is64Bit = true;
 }
 
 // Decodes the directive that starts at format (the byte after '%') into
-// spec. Returns the position after the conversion letter, or nullptr when the
+// directive. Returns the position after the conversion letter, or nullptr when the
 // directive is invalid (a width beyond its limit, or the format ends).
 // Inlined into the engine's loop: it runs once per conversion. A letter right
 // after the '%', the common case, or after l or ll skips the modifier loop.
 __attribute__((always_inline)) inline const unsigned char* SecDecodeScanFlag(const unsigned char* format,
-                                                                             SecScanSpec* spec)
+                                                                             ScanDirective& directive)
 {
-    *spec = SecScanSpec{};
-    if (kSpecBytes[*format] == SpecByte::kLetter) {
-        SetConversionLetter(spec, *format, CharWidth::kDefault);
+    directive = ScanDirective{};
+    if (kDirectiveBytes[*format] == DirectiveByte::kLetter) {
+        SecSetConversionLetter(directive, *format, CharWidth::kDefault);
         return format + 1;
     }
     CharWidth charWidth = CharWidth::kDefault;
     // l or ll right before the letter, as in %lf and %lld, the next most
     // common.
     if (format[0] == 'l') {
-        if (kSpecBytes[format[1]] == SpecByte::kLetter) {
-            SetLong(spec, &charWidth);
-            SetConversionLetter(spec, format[1], charWidth);
+        if (kDirectiveBytes[format[1]] == DirectiveByte::kLetter) {
+            SecSetLong(directive, &charWidth);
+            SecSetConversionLetter(directive, format[1], charWidth);
             return format + 2;
         }
-        if (format[1] == 'l' && kSpecBytes[format[2]] == SpecByte::kLetter) {
-            SetLongLong(spec);
-            SetConversionLetter(spec, format[2], charWidth);
+        if (format[1] == 'l' && kDirectiveBytes[format[2]] == DirectiveByte::kLetter) {
+            SecSetLongLong(directive);
+            SecSetConversionLetter(directive, format[2], charWidth);
             return format + 3;
+        }
+    }
+    // One or two width digits right before the letter, as in %8c, %15[ and
+    // %31s.
+    if (SecIsWidthDigit(*format)) {
+        int width = *format - '0';
+        const unsigned char* letter = format + 1;
+        if (SecIsWidthDigit(*letter)) {
+            width = width * 10 + (*letter - '0');
+            ++letter;
+        }
+        if (kDirectiveBytes[*letter] == DirectiveByte::kLetter) {
+            directive.width = width;
+            directive.widthGiven = true;
+            SecSetConversionLetter(directive, *letter, CharWidth::kDefault);
+            return letter + 1;
         }
     }
     for (;; ++format) {
         const unsigned char ch = *format;
-        switch (kSpecBytes[ch]) {
-        case SpecByte::kLetter:
-            SetConversionLetter(spec, ch, charWidth);
+        switch (kDirectiveBytes[ch]) {
+        case DirectiveByte::kLetter:
+            SecSetConversionLetter(directive, ch, charWidth);
             return format + 1;
-        case SpecByte::kDigit:
+        case DirectiveByte::kDigit:
             // Width digits may stand anywhere among the modifiers.
-            if (spec->m_width > kWidthDigitLimit) {
+            if (directive.width > kWidthDigitLimit) {
                 return nullptr;
             }
-            spec->m_width = spec->m_width * 10 + (ch - '0');
-            spec->m_widthGiven = true;
+            directive.width = directive.width * 10 + (ch - '0');
+            directive.widthGiven = true;
             break;
-        case SpecByte::kSuppress:
-            spec->m_suppress = true;
+        case DirectiveByte::kSuppress:
+            directive.suppress = true;
             break;
-        case SpecByte::kShort:
-            --spec->m_storageWidth;
+        case DirectiveByte::kShort:
+            --directive.storageWidth;
             charWidth = CharWidth::kNarrow;
             break;
-        case SpecByte::kLong:
+        case DirectiveByte::kLong:
             if (format[1] == 'l') {
                 ++format;
-                SetLongLong(spec);
+                SecSetLongLong(directive);
             } else {
-                SetLong(spec, &charWidth);
+                SecSetLong(directive, &charWidth);
             }
             break;
-        case SpecByte::kLongLong:
-            spec->m_storageWidth = kStorageLongLong;
-            spec->m_is64Bit = true;
+        case DirectiveByte::kLongLong:
+            directive.storageWidth = kStorageLongLong;
+            directive.is64Bit = true;
             break;
-        case SpecByte::kSize:
-            spec->m_storageWidth = kStorageLongLong;
-            spec->m_is64Bit = spec->m_is64Bit || kSizeIs64Bit;
+        case DirectiveByte::kSize:
+            directive.storageWidth = kStorageLongLong;
+            directive.is64Bit = directive.is64Bit || kSizeIs64Bit;
             break;
-        case SpecByte::kPtrdiff:
-            spec->m_storageWidth = kStorageLongLong;
-            spec->m_is64Bit = spec->m_is64Bit || kPtrdiffIs64Bit;
+        case DirectiveByte::kPtrdiff:
+            directive.storageWidth = kStorageLongLong;
+            directive.is64Bit = directive.is64Bit || kPtrdiffIs64Bit;
             break;
-        case SpecByte::kWide:
+        case DirectiveByte::kWide:
             charWidth = CharWidth::kWide;
             break;
-        case SpecByte::kF:
-            if (!IsAsciiLetter(format[1])) {
-                SetConversionLetter(spec, ch, charWidth);
+        case DirectiveByte::kF:
+            if (!SecIsAsciiLetter(format[1])) {
+                SecSetConversionLetter(directive, ch, charWidth);
                 return format + 1;
             }
             break;
-        case SpecByte::kIgnored:
+        case DirectiveByte::kIgnored:
             break;
-        case SpecByte::kI:
+        case DirectiveByte::kI:
             if (format[1] == '6' && format[2] == '4') {
                 format += 2;
-                spec->m_is64Bit = true;
+                directive.is64Bit = true;
                 break;
             }
             if (format[1] == '3' && format[2] == '2') {
@@ -198,15 +219,15 @@ __attribute__((always_inline)) inline const unsigned char* SecDecodeScanFlag(con
                 break;
             }
             if (format[1] != '\0' && std::strchr("dioxXu", format[1]) != nullptr) {
-                spec->m_is64Bit = true;
+                directive.is64Bit = true;
                 break;
             }
             // A lone I is itself the conversion: a 64-bit i.
-            spec->m_is64Bit = true;
-            spec->m_letter = 'I';
-            spec->m_conversion = 'i';
+            directive.is64Bit = true;
+            directive.letter = 'I';
+            directive.conversion = 'i';
             return format + 1;
-        case SpecByte::kEnd:
+        case DirectiveByte::kEnd:
             return nullptr;
         }
     }

@@ -1,6 +1,7 @@
-// The member set of a %[ field: a 256-bit map indexed by the byte value, and
-// the parser of its format text. An inverted set flips the map once it is
-// complete, so a membership test is one bit test. A long run spreads the map
+// The member set of a %[ field: a 256-bit map indexed by the byte value, held
+// as four 64-bit words, and the parser of its format text. A range sets its
+// bits a word at a time; an inverted set flips the map once it is complete, so
+// a membership test is one bit test. A long run spreads the map
 // into one byte per value, so that the bytes of a word are tested with a load
 // each.
 #ifndef BOUNDS_CHECKED_DETAIL_SEC_SCAN_SET_H
@@ -13,14 +14,14 @@
 namespace bounds_checked::detail {
 
 // One byte per value: 1 for a member, 0 for any other.
-using SecMemberBytes = std::array<uint8_t, 256>;
+using MemberBytes = std::array<uint8_t, 256>;
 
 // The eight bits of a map byte as eight bytes of 0 or 1, bit i in byte i.
-using SecBitSpread = std::array<uint8_t, 8>;
+using BitSpread = std::array<uint8_t, 8>;
 
-constexpr std::array<SecBitSpread, 256> MakeBitSpreads()
+constexpr std::array<BitSpread, 256> SecMakeBitSpreads()
 {
-    std::array<SecBitSpread, 256> spreads{};
+    std::array<BitSpread, 256> spreads{};
     for (unsigned bits = 0; bits < 256; ++bits) {
         for (unsigned bit = 0; bit < 8; ++bit) {
             spreads[bits][bit] = static_cast<uint8_t>((bits >> bit) & 1);
@@ -29,58 +30,110 @@ constexpr std::array<SecBitSpread, 256> MakeBitSpreads()
     return spreads;
 }
 
-constexpr std::array<SecBitSpread, 256> kBitSpreads = MakeBitSpreads();
+constexpr std::array<BitSpread, 256> kBitSpreads = SecMakeBitSpreads();
 
-class SecScanSet {
+class ScanSet {
 public:
-    constexpr void Add(unsigned char member) { m_bits[member >> 3] |= static_cast<uint8_t>(1u << (member & 7)); }
+    constexpr void Add(unsigned char member) { m_words[member / kWordBits] |= uint64_t{1} << (member % kWordBits); }
 
+    // Sets the bits first..last a word at a time: one mask per word the range
+    // touches, at most four.
     constexpr void AddRange(unsigned char first, unsigned char last)
     {
-        for (unsigned member = first; member <= last; ++member) {
-            Add(static_cast<unsigned char>(member));
+        const unsigned firstWord = first / kWordBits;
+        const unsigned lastWord = last / kWordBits;
+        for (unsigned word = firstWord; word <= lastWord; ++word) {
+            const unsigned low = word == firstWord ? first % kWordBits : 0;
+            const unsigned high = word == lastWord ? last % kWordBits : kWordBits - 1;
+            m_words[word] |= (kAllBits << low) & (kAllBits >> (kWordBits - 1 - high));
         }
     }
 
     // Every byte that was not a member becomes one and the other way round.
     constexpr void Invert()
     {
-        for (uint8_t& bits : m_bits) {
-            bits = static_cast<uint8_t>(~bits);
+        for (uint64_t& word : m_words) {
+            word = ~word;
         }
     }
 
-    constexpr bool Contains(unsigned char ch) const { return ((m_bits[ch >> 3] >> (ch & 7)) & 1) != 0; }
+    constexpr bool Contains(unsigned char ch) const { return ((m_words[ch / kWordBits] >> (ch % kWordBits)) & 1) != 0; }
+
+    // Records that the members are exactly low..high, all below 0x80, so a
+    // run can be tested eight bytes at a time (SecRangeOutsiders).
+    constexpr void MarkAsciiRange(unsigned char low, unsigned char high)
+    {
+        m_isAsciiRange = high < kAsciiLimit;
+        m_low = low;
+        m_high = high;
+    }
+
+    constexpr bool IsAsciiRange() const { return m_isAsciiRange; }
+    constexpr unsigned char Low() const { return m_low; }
+    constexpr unsigned char High() const { return m_high; }
 
     // The map as one byte per value.
-    void SpreadTo(SecMemberBytes* bytes) const
+    void SpreadTo(MemberBytes* bytes) const
     {
-        for (size_t group = 0; group < sizeof m_bits; ++group) {
-            const SecBitSpread& spread = kBitSpreads[m_bits[group]];
+        constexpr size_t kGroupBits = 8;
+        for (size_t group = 0; group < bytes->size() / kGroupBits; ++group) {
+            const auto bits = static_cast<uint8_t>(m_words[group / kGroupBits] >> (group % kGroupBits * kGroupBits));
+            const BitSpread& spread = kBitSpreads[bits];
             std::memcpy(bytes->data() + group * spread.size(), spread.data(), spread.size());
         }
     }
 
 private:
-    uint8_t m_bits[32] = {};
+    static constexpr unsigned kWordBits = 64;
+    static constexpr uint64_t kAllBits = ~uint64_t{0};
+    static constexpr unsigned char kAsciiLimit = 0x80;
+    uint64_t m_words[256 / kWordBits] = {};
+    bool m_isAsciiRange = false;
+    unsigned char m_low = 0;
+    unsigned char m_high = 0;
 };
+
+constexpr uint64_t kEveryByteOne = 0x0101010101010101ull;
+constexpr uint64_t kEveryByteHighBit = 0x8080808080808080ull;
+constexpr uint64_t kEveryByteLowBits = 0x7F7F7F7F7F7F7F7Full;
+
+// The bytes of word outside low..high (high below 0x80), each marked by its
+// high bit. A byte above high is marked exactly (its low seven bits plus
+// 0x7F - high carry into the high bit, never into the next byte; a byte of
+// 0x80 or more is marked by its own high bit). A byte below low is marked
+// through a borrow, which may also mark bytes after it; so the lowest mark is
+// always the first outsider.
+constexpr uint64_t SecRangeOutsiders(uint64_t word, unsigned char low, unsigned char high)
+{
+    const uint64_t below = (word - kEveryByteOne * low) & ~word & kEveryByteHighBit;
+    const uint64_t above = (((word & kEveryByteLowBits) + kEveryByteOne * (0x7Fu - high)) | word) & kEveryByteHighBit;
+    return below | above;
+}
 
 // Reads the members that follow '[' in a format: an optional '^' inverts the
 // set; a ']' right after '[' or '^' is a member; x-y with x below y adds the
 // range x..y, otherwise '-' and y as plain members; the '-' after a range is a
 // plain member. Returns the position after the closing ']', or nullptr when the
 // format ends first.
-inline const unsigned char* SecParseScanSet(const unsigned char* format, SecScanSet* set)
+__attribute__((always_inline)) inline const unsigned char* SecParseScanSet(const unsigned char* format,
+                                                                           ScanSet* set)
 {
     const bool invert = *format == '^';
     if (invert) {
         ++format;
     }
     int rangeStart = -1;  // the plain member that a '-' may extend, if any
+    // Whether the members so far are one range (a plain member is one of a
+    // single byte), and its ends.
+    int pieces = 0;
+    unsigned char low = 0;
+    unsigned char high = 0;
     if (*format == ']') {
         set->Add(']');
         rangeStart = ']';
         ++format;
+        pieces = 1;
+        low = high = ']';
     }
     while (*format != ']') {
         const unsigned char member = *format++;
@@ -91,18 +144,26 @@ inline const unsigned char* SecParseScanSet(const unsigned char* format, SecScan
             const unsigned char last = *format++;
             if (rangeStart < last) {
                 set->AddRange(static_cast<unsigned char>(rangeStart), last);
+                // The range replaces the plain member it started from.
+                low = static_cast<unsigned char>(rangeStart);
+                high = last;
             } else {
                 set->Add('-');
                 set->Add(last);
+                ++pieces;
             }
             rangeStart = -1;
             continue;
         }
         set->Add(member);
         rangeStart = member;
+        ++pieces;
+        low = high = member;
     }
     if (invert) {
         set->Invert();
+    } else if (pieces == 1) {
+        set->MarkAsciiRange(low, high);
     }
     return format + 1;
 }
