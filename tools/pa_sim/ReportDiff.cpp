@@ -6,6 +6,7 @@
 #include <set>
 #include <vector>
 
+#include "host_standin/LogCapture.h"
 #include "tools/pa_sim/AddressLabels.h"
 #include "tools/pa_sim/LineDiff.h"
 
@@ -20,7 +21,6 @@ constexpr const char* kIdentityKeys[] = {"field", "name", "tag", "camera", "kind
 // A log line's fields that change from run to run.
 constexpr const char* kLogRunFields[] = {"time", "pid", "tid"};
 constexpr const char* kAddressText = "<address>";
-constexpr const char* kLineText = "<line>";
 
 // One part of a report compared on its own: `key` pairs it with the same part
 // of the other report, `title` heads its hunks.
@@ -36,24 +36,6 @@ bool IsLogLine(const json& value)
            value["message"].is_string();
 }
 
-// The first "<digits>" of a log text, the source line the library's helper
-// writes after the operation name, in place of which the text shows "<line>".
-std::string WithoutSourceLine(const std::string& text)
-{
-    const size_t open = text.find('<');
-    if (open == std::string::npos) {
-        return text;
-    }
-    size_t close = open + 1;
-    while (close < text.size() && std::isdigit(static_cast<unsigned char>(text[close])) != 0) {
-        ++close;
-    }
-    if (close == open + 1 || close == text.size() || text[close] != '>') {
-        return text;
-    }
-    return text.substr(0, open) + kLineText + text.substr(close + 1);
-}
-
 class Flattener {
 public:
     explicit Flattener(std::set<uint64_t> keys) : m_keys(std::move(keys)) {}
@@ -63,7 +45,7 @@ public:
     {
         if (IsLogLine(value)) {
             lines.push_back(path + ": " + Scalar(value["priority"], false) + " " + Scalar(value["tag"], false) +
-                            ": " + WithoutSourceLine(Masked(value["message"].get<std::string>())));
+                            ": " + host_standin::LogCapture::MaskLine(Masked(value["message"].get<std::string>())));
             for (const auto& [key, field] : value.items()) {
                 if (key != "priority" && key != "tag" && key != "message" && !IsLogRunField(key)) {
                     Flatten(field, path + "." + key, lines);
@@ -188,39 +170,39 @@ std::string Quoted(const json& request, size_t index)
                : number;
 }
 
+// Flattens every field of `object` but the list `listKey`, which it returns
+// (empty when absent); a value that is no object is flattened whole as `name`.
+json FlattenAllBut(const json& object, const char* listKey, const char* name, Flattener& flattener,
+                   std::vector<std::string>& lines)
+{
+    json list = json::array();
+    if (!object.is_object()) {
+        flattener.Flatten(object, name, lines);
+        return list;
+    }
+    for (const auto& [key, value] : object.items()) {
+        if (key == listKey && value.is_array()) {
+            list = value;
+        } else {
+            flattener.Flatten(value, key, lines);
+        }
+    }
+    return list;
+}
+
 // The report's sections: the run (every top-level field but the requests),
 // then per request its own fields and per command the command.
 std::vector<Section> Sections(const json& report, Flattener& flattener)
 {
     std::vector<Section> sections;
     Section run{"run", "run", {}};
-    const json requests = report.is_object() ? report.value("requests", json::array()) : json::array();
-    if (report.is_object()) {
-        for (const auto& [key, value] : report.items()) {
-            if (key != "requests" || !value.is_array()) {
-                flattener.Flatten(value, key, run.lines);
-            }
-        }
-    } else {
-        flattener.Flatten(report, "report", run.lines);
-    }
+    const json requests = FlattenAllBut(report, "requests", "report", flattener, run.lines);
     sections.push_back(std::move(run));
     for (size_t r = 0; r < requests.size(); ++r) {
         const json& request = requests[r];
         const std::string title = "request " + Quoted(request, r);
         Section own{"r" + std::to_string(r), title, {}};
-        json commands = json::array();
-        if (request.is_object()) {
-            for (const auto& [key, value] : request.items()) {
-                if (key == "commands" && value.is_array()) {
-                    commands = value;
-                } else {
-                    flattener.Flatten(value, key, own.lines);
-                }
-            }
-        } else {
-            flattener.Flatten(request, "request", own.lines);
-        }
+        const json commands = FlattenAllBut(request, "commands", "request", flattener, own.lines);
         sections.push_back(std::move(own));
         for (size_t c = 0; c < commands.size(); ++c) {
             const json& command = commands[c];
