@@ -208,15 +208,17 @@ int main(int argc, char** argv)
     }
     // Absolute, because a host stand-in may move the process into a scratch
     // directory while a command runs.
-    outDir = std::filesystem::absolute(outDir).lexically_normal().string();
-    const std::string refusal = pa_sim::OutputFolder::Refusal(outDir, force);
+    // "." and "dir/" name the folder itself: no trailing separator.
+    std::filesystem::path outPath = std::filesystem::absolute(outDir).lexically_normal();
+    outDir = (outPath.has_filename() || outPath == outPath.root_path() ? outPath : outPath.parent_path()).string();
+    const std::string refusal = pa_sim::OutputFolder::Refusal(outDir, force, scenarioPath);
     if (!refusal.empty()) {
         std::fprintf(stderr, "pa-sim: %s\n", refusal.c_str());
         return kExitBadInput;
     }
 
     try {
-        pa_sim::OutputFolder folder(outDir, force);
+        pa_sim::OutputFolder folder(outDir, force, scenarioPath);
         const pa_sim::ProgressFunc progress = [quiet](size_t index, size_t count, const std::string& name) {
             if (!quiet) {
                 std::fprintf(stderr, "pa-sim: [%zu/%zu] %s\n", index, count, name.c_str());
