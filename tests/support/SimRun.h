@@ -37,19 +37,34 @@ protected:
     }
     void TearDown() override { fs::remove_all(m_root); }
 
-    // Runs the program with `flags` besides --quiet and --out; returns its exit
-    // status, stderr in `errors`.
-    int Run(const std::string& scenario, const fs::path& out, std::string& errors, const std::string& flags = "")
+    // Runs the shell text `prefix` (variables, a "cd … &&") and the program with
+    // `arguments`; returns its exit status, stdout in `output`, stderr in `errors`.
+    int Sim(const std::string& arguments, std::string& output, std::string& errors, const std::string& prefix = "")
     {
+        const fs::path outputFile = m_root / "stdout.txt";
         const fs::path errorFile = m_root / "stderr.txt";
-        // Capture times are local times: the tests read them in UTC.
-        const std::string command = "TZ=UTC " + std::string(PA_SIM_PROGRAM) + " --quiet " + flags + " --out '" +
-                                    out.string() + "' '" + scenario + "' 2>'" + errorFile.string() + "'";
+        const std::string command = prefix + " " + std::string(PA_SIM_PROGRAM) + " " + arguments + " >" +
+                                    Quoted(outputFile) + " 2>" + Quoted(errorFile);
         const int status = std::system(command.c_str());
+        output = FileText(outputFile);
         errors = FileText(errorFile);
+        fs::remove(outputFile);
         fs::remove(errorFile);
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
+
+    // Runs the program with `flags` besides --quiet and --out, on a machine
+    // whose local time zone is `machineZone`; returns its exit status, stderr
+    // in `errors`.
+    int Run(const std::string& scenario, const fs::path& out, std::string& errors, const std::string& flags = "",
+            const std::string& machineZone = "UTC")
+    {
+        std::string output;
+        return Sim("--quiet " + flags + " --out " + Quoted(out) + " " + Quoted(scenario), output, errors,
+                   "TZ=" + machineZone);
+    }
+
+    static std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
 
     // Runs a bundled scenario into the test folder; returns its report.json.
     nlohmann::json RunExample(const std::string& name)

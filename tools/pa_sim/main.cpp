@@ -120,7 +120,7 @@ bool ReadReport(const std::string& path, nlohmann::json& report)
 int DiffReports(int argc, char** argv)
 {
     if (argc != 2) {
-        return UsageError("diff takes two output folders, found " + std::to_string(argc) + " arguments");
+        return UsageError("diff takes two output folders A B, found " + std::to_string(argc));
     }
     nlohmann::json before;
     nlohmann::json after;
