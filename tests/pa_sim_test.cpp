@@ -73,10 +73,11 @@ TEST_F(SimRun, MalformedScenariosStopWithPositionAndMessageAndWriteNothing)
          "expected an object with \"cameras\" and \"requests\", found an array"},
         {"missing requests", "{\"cameras\": []}\n", "1:1", "/requests: missing field \"requests\""},
         {"unknown top-level field", "{\"cameras\": [], \"requests\": [], \"extra\": 1}\n", "1:33",
-         "/extra: unknown field \"extra\" (expected one of: name, description, host, static, cameras, requests)"},
+         "/extra: unknown field \"extra\" (expected one of: name, description, timezone, host, static, cameras, "
+         "requests)"},
         {"misspelt top-level field", "{\"cameras\": [], \"requets\": []}\n", "1:17",
          "/requets: unknown field \"requets\", did you mean \"requests\"? (expected one of: name, description, "
-         "host, static, cameras, requests)"},
+         "timezone, host, static, cameras, requests)"},
         {"name with a slash", "{\"name\": \"../../victim\", \"cameras\": [], \"requests\": []}", "1:10",
          "/name: expected a single folder name, found a name with '/'"},
         {"name of the parent folder", "{\"name\": \"..\", \"cameras\": [], \"requests\": []}", "1:10",
@@ -85,6 +86,22 @@ TEST_F(SimRun, MalformedScenariosStopWithPositionAndMessageAndWriteNothing)
          "/name: expected a single folder name, found an empty name"},
         {"name with a NUL", "{\"name\": \"a\\u0000b\", \"cameras\": [], \"requests\": []}", "1:10",
          "/name: expected a single folder name, found a name with a NUL character"},
+        // Regression: a request name longer than a file name was accepted, then the run failed.
+        {"name longer than file names allow", "{\"name\": \"" + std::string(201, 'n') + "\", \"cameras\": [], \"requests\": []}",
+         "1:10", "/name: expected a single folder name, found a name longer than 200 bytes"},
+        {"request name longer than file names allow",
+         WithRequests("    {\"camera\": \"0xCA0\", \"name\": \"" + std::string(201, 'n') + "\", \"commands\": []}"), "4:33",
+         "/requests/0/name: expected a name that fits in file names, found a name longer than 200 bytes"},
+        {"unknown time zone", "{\"timezone\": \"Mars/Olympus\", \"cameras\": [], \"requests\": []}", "1:14",
+         "/timezone: expected \"UTC\" or a time zone of /usr/share/zoneinfo such as \"Europe/Paris\", found "
+         "\"Mars/Olympus\""},
+        {"time zone outside the database", "{\"timezone\": \"../../../etc/passwd\", \"cameras\": [], \"requests\": []}",
+         "1:14",
+         "/timezone: expected \"UTC\" or a time zone of /usr/share/zoneinfo such as \"Europe/Paris\", found "
+         "\"../../../etc/passwd\""},
+        {"time-zone folder", "{\"timezone\": \"Asia\", \"cameras\": [], \"requests\": []}", "1:14",
+         "/timezone: expected \"UTC\" or a time zone of /usr/share/zoneinfo such as \"Europe/Paris\", found "
+         "\"Asia\""},
         // Each utility once, whatever the tables behind the list hold.
         {"unknown utility", "{\"cameras\": [{\"key\": 1, \"utilities\": [\"radio\"]}], \"requests\": []}\n", "1:39",
          "/cameras/0/utilities/0: unknown utility \"radio\" (expected one of: jpeg, face, eis, image_buffer, ife)"},
@@ -526,6 +543,44 @@ TEST_F(SimRun, CaptureJpegsCarryTheCorrectedValuesAndTheWrittenTags)
             EXPECT_EQ(FileText(verdict), "Validate                        : OK\n");
             fs::remove(verdict);
         }
+    }
+}
+
+struct ZoneCase {
+    const char* scenarioZone;  // null: none set
+    const char* machineZone;
+    const char* dateTime;
+};
+
+// Regression: the JPEG's DateTime followed the machine's TZ (07:13:20 under
+// Asia/Tokyo, 22:13:20 the day before in UTC).
+TEST_F(SimRun, LocalTimesAreInTheScenarioZoneWhateverTheMachineZone)
+{
+    const ZoneCase cases[] = {
+        {nullptr, "UTC", "2023:11:14 22:13:20"},
+        {nullptr, "Asia/Tokyo", "2023:11:14 22:13:20"},
+        {"UTC", "America/New_York", "2023:11:14 22:13:20"},
+        {"Asia/Tokyo", "UTC", "2023:11:15 07:13:20"},
+        {"Asia/Tokyo", "America/New_York", "2023:11:15 07:13:20"},
+        {"America/New_York", "Asia/Tokyo", "2023:11:14 17:13:20"},
+    };
+    // Name also a request that long, which must still fit its JPEG's file name.
+    const std::string longest(200, 'n');
+    for (const ZoneCase& row : cases) {
+        SCOPED_TRACE(std::string(row.scenarioZone ? row.scenarioZone : "no zone") + " on " + row.machineZone);
+        const std::string zone = row.scenarioZone ? "\"timezone\": \"" + std::string(row.scenarioZone) + "\", " : "";
+        const fs::path scenario = WriteScenario("{" + zone + R"("cameras": [{"key": 1, "utilities": ["jpeg"]}],
+            "requests": [{"camera": 1, "name": ")" + longest + R"(",
+              "metadata": {"com.quorvia.capture.metadata": {"capture_time_info": {"ms": 1700000000123}}},
+              "commands": [{"kind": "jpeg_capture"}, {"kind": "jpeg_capture"}]}]})");
+        std::string errors;
+        ASSERT_EQ(Run(scenario.string(), m_root / "out", errors, "", row.machineZone), 0) << errors;
+        const nlohmann::json report = nlohmann::json::parse(FileText(m_root / "out" / "report.json"));
+        const nlohmann::json& command = report["requests"][0]["commands"][1];
+        ASSERT_EQ(command["files"], nlohmann::json({"001-" + longest + "-2.jpg"}));
+        const JpegExif exif(m_root / "out" / command["files"][0].get<std::string>());
+        ASSERT_TRUE(exif.Loaded());
+        EXPECT_EQ(exif.Tag(EXIF_IFD_EXIF, EXIF_TAG_DATE_TIME_ORIGINAL), row.dateTime);
     }
 }
 
