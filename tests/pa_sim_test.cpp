@@ -92,6 +92,11 @@ TEST_F(SimRun, MalformedScenariosStopWithPositionAndMessageAndWriteNothing)
         {"request name longer than file names allow",
          WithRequests("    {\"camera\": \"0xCA0\", \"name\": \"" + std::string(201, 'n') + "\", \"commands\": []}"), "4:33",
          "/requests/0/name: expected a name that fits in file names, found a name longer than 200 bytes"},
+        {"face sequence name longer than file names allow",
+         "{\"cameras\": [{\"key\": 1, \"utilities\": [\"face\"]}], \"requests\": [{\"camera\": 1, \"commands\": "
+         "[{\"kind\": \"face_frame\", \"sequence\": \"" + std::string(201, 's') + "\", \"reference\": [8, 8]}]}]}",
+         "1:125", "/requests/0/commands/0/sequence: expected a name that fits in file names, found a name longer than "
+         "200 bytes"},
         {"unknown time zone", "{\"timezone\": \"Mars/Olympus\", \"cameras\": [], \"requests\": []}", "1:14",
          "/timezone: expected \"UTC\" or a time zone of /usr/share/zoneinfo such as \"Europe/Paris\", found "
          "\"Mars/Olympus\""},

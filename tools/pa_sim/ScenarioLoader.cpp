@@ -223,12 +223,6 @@ Request ParseRequest(const ScenarioNode& node, const std::vector<Camera>& camera
 
 }  // namespace
 
-const char* NameLengthFault(const std::string& name)
-{
-    static const std::string kFault = "a name longer than " + std::to_string(kMaxNameBytes) + " bytes";
-    return name.size() > kMaxNameBytes ? kFault.c_str() : nullptr;
-}
-
 const MetadataEntry* FindMetadataEntry(const std::vector<MetadataEntry>& entries, const std::string& section,
                                        const std::string& name)
 {

@@ -29,15 +29,6 @@ std::string ScenarioStem(const std::string& path);
 const MetadataEntry* FindMetadataEntry(const std::vector<MetadataEntry>& entries, const std::string& section,
                                        const std::string& name);
 
-// The most bytes a scenario or request name may hold. Names become parts of
-// file names (out/<name>, its temporary sibling "<name>.tmp-XXXXXX",
-// "<request number>-<name>-<command number>.jpg"), which hold at most 255
-// bytes; the rest is left for what pa-sim adds.
-constexpr size_t kMaxNameBytes = 200;
-
-// Why `name` cannot be part of a file name (longer than kMaxNameBytes), or null.
-const char* NameLengthFault(const std::string& name);
-
 // Why `name` cannot name the output folder out/<name> (too long, empty, "." or
 // "..", holding '/' or NUL), or null when it is a single path component.
 const char* NameFault(const std::string& name);
