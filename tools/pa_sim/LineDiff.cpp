@@ -10,7 +10,7 @@ namespace {
 // Above this many cells (lines left times lines right, once the common start
 // and end are set apart) the middle is shown as all removed and all added
 // rather than aligned, which keeps the table's memory bounded.
-constexpr size_t kMaxAlignedCells = size_t{1} << 24;
+constexpr size_t kMaxAlignedCells = size_t{1} << 22;
 
 struct Edit {
     char op;  // ' ', '-' or '+'

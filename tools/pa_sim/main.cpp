@@ -2,9 +2,7 @@
 // library, with the host stand-in playing the host, and writes what the library
 // corrected, wrote and logged into an output folder.
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <exception>
 #include <filesystem>
 #include <fstream>
