@@ -1,6 +1,7 @@
 // The capture simulator end to end: the program runs on the bundled scenarios,
 // its reports and JPEGs are read back, and malformed scenarios stop it with
-// their position and message, exit status 2 and nothing written.
+// their position and message, exit status 2 and nothing written. The command
+// line and the output folder are tested in pa_sim_cli_test.cpp.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -19,67 +20,14 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/support/FileText.h"
+#include "tests/support/SimRun.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using test_support::FileText;
-
-// A fresh folder per test (CTest runs tests in parallel).
-class SimRun : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "pa_sim_test-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_root = pattern;
-    }
-    void TearDown() override { fs::remove_all(m_root); }
-
-    // Runs the program with `flags` besides --quiet and --out; returns its exit
-    // status, stderr in `errors`.
-    int Run(const std::string& scenario, const fs::path& out, std::string& errors, const std::string& flags = "")
-    {
-        const fs::path errorFile = m_root / "stderr.txt";
-        // Capture times are local times: the tests read them in UTC.
-        const std::string command = "TZ=UTC " + std::string(PA_SIM_PROGRAM) + " --quiet " + flags + " --out '" +
-                                    out.string() + "' '" + scenario + "' 2>'" + errorFile.string() + "'";
-        const int status = std::system(command.c_str());
-        errors = FileText(errorFile);
-        fs::remove(errorFile);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-    // Runs a bundled scenario into the test folder; returns its report.json.
-    nlohmann::json RunExample(const std::string& name)
-    {
-        std::string errors;
-        const fs::path out = m_root / name;
-        EXPECT_EQ(Run(std::string(PA_SIM_EXAMPLES) + "/" + name + ".json", out, errors), 0) << errors;
-        return nlohmann::json::parse(FileText(out / "report.json"));
-    }
-
-    fs::path WriteScenario(const std::string& text)
-    {
-        const fs::path path = m_root / "scenario.json";
-        std::ofstream(path) << text;
-        return path;
-    }
-
-    // Everything in the test folder but the scenario file.
-    std::vector<std::string> Leftovers() const
-    {
-        std::vector<std::string> names;
-        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(m_root)) {
-            if (entry.path().filename() != "scenario.json") {
-                names.push_back(entry.path().lexically_relative(m_root).string());
-            }
-        }
-        return names;
-    }
-
-    fs::path m_root;
-};
+using test_support::SimRun;
+using test_support::Tree;
 
 // The header every malformed case starts from: one camera opening the image buffer utility.
 std::string WithRequests(const std::string& requests)
@@ -125,10 +73,11 @@ TEST_F(SimRun, MalformedScenariosStopWithPositionAndMessageAndWriteNothing)
          "expected an object with \"cameras\" and \"requests\", found an array"},
         {"missing requests", "{\"cameras\": []}\n", "1:1", "/requests: missing field \"requests\""},
         {"unknown top-level field", "{\"cameras\": [], \"requests\": [], \"extra\": 1}\n", "1:33",
-         "/extra: unknown field \"extra\" (expected one of: name, description, host, static, cameras, requests)"},
+         "/extra: unknown field \"extra\" (expected one of: name, description, timezone, host, static, cameras, "
+         "requests)"},
         {"misspelt top-level field", "{\"cameras\": [], \"requets\": []}\n", "1:17",
          "/requets: unknown field \"requets\", did you mean \"requests\"? (expected one of: name, description, "
-         "host, static, cameras, requests)"},
+         "timezone, host, static, cameras, requests)"},
         {"name with a slash", "{\"name\": \"../../victim\", \"cameras\": [], \"requests\": []}", "1:10",
          "/name: expected a single folder name, found a name with '/'"},
         {"name of the parent folder", "{\"name\": \"..\", \"cameras\": [], \"requests\": []}", "1:10",
@@ -137,6 +86,27 @@ TEST_F(SimRun, MalformedScenariosStopWithPositionAndMessageAndWriteNothing)
          "/name: expected a single folder name, found an empty name"},
         {"name with a NUL", "{\"name\": \"a\\u0000b\", \"cameras\": [], \"requests\": []}", "1:10",
          "/name: expected a single folder name, found a name with a NUL character"},
+        // Regression: a request name longer than a file name was accepted, then the run failed.
+        {"name longer than file names allow", "{\"name\": \"" + std::string(201, 'n') + "\", \"cameras\": [], \"requests\": []}",
+         "1:10", "/name: expected a single folder name, found a name longer than 200 bytes"},
+        {"request name longer than file names allow",
+         WithRequests("    {\"camera\": \"0xCA0\", \"name\": \"" + std::string(201, 'n') + "\", \"commands\": []}"), "4:33",
+         "/requests/0/name: expected a name that fits in file names, found a name longer than 200 bytes"},
+        {"face sequence name longer than file names allow",
+         "{\"cameras\": [{\"key\": 1, \"utilities\": [\"face\"]}], \"requests\": [{\"camera\": 1, \"commands\": "
+         "[{\"kind\": \"face_frame\", \"sequence\": \"" + std::string(201, 's') + "\", \"reference\": [8, 8]}]}]}",
+         "1:125", "/requests/0/commands/0/sequence: expected a name that fits in file names, found a name longer than "
+         "200 bytes"},
+        {"unknown time zone", "{\"timezone\": \"Mars/Olympus\", \"cameras\": [], \"requests\": []}", "1:14",
+         "/timezone: expected \"UTC\" or a time zone of /usr/share/zoneinfo such as \"Europe/Paris\", found "
+         "\"Mars/Olympus\""},
+        {"time zone outside the database", "{\"timezone\": \"../../../etc/passwd\", \"cameras\": [], \"requests\": []}",
+         "1:14",
+         "/timezone: expected \"UTC\" or a time zone of /usr/share/zoneinfo such as \"Europe/Paris\", found "
+         "\"../../../etc/passwd\""},
+        {"time-zone folder", "{\"timezone\": \"Asia\", \"cameras\": [], \"requests\": []}", "1:14",
+         "/timezone: expected \"UTC\" or a time zone of /usr/share/zoneinfo such as \"Europe/Paris\", found "
+         "\"Asia\""},
         // Each utility once, whatever the tables behind the list hold.
         {"unknown utility", "{\"cameras\": [{\"key\": 1, \"utilities\": [\"radio\"]}], \"requests\": []}\n", "1:39",
          "/cameras/0/utilities/0: unknown utility \"radio\" (expected one of: jpeg, face, eis, image_buffer, ife)"},
@@ -248,92 +218,6 @@ TEST_F(SimRun, MalformedScenariosStopWithPositionAndMessageAndWriteNothing)
     }
 }
 
-TEST_F(SimRun, FailedRunLeavesAnEarlierOutputAsItWas)
-{
-    const fs::path out = m_root / "earlier";
-    fs::create_directories(out);
-    std::ofstream(out / "report.txt") << "earlier run";
-    std::string errors;
-    EXPECT_EQ(Run(WriteScenario("{\"cameras\": 1}").string(), out, errors), 2);
-    EXPECT_EQ(FileText(out / "report.txt"), "earlier run");
-    EXPECT_EQ(std::distance(fs::directory_iterator(m_root), fs::directory_iterator()), 2);  // scenario, earlier
-}
-
-// What is at the --out path before the run.
-enum class Earlier { Absent, EmptyFolder, UserFolder, EarlierOutput, File, LinkToFolder };
-
-struct OutputCase {
-    const char* name;
-    Earlier earlier;
-    const char* flags;
-    int status;
-    bool replaced;  // the run's report is there and whatever was there is gone
-};
-
-// The files under `folder`, each with its content, for comparing a tree before and after.
-std::vector<std::pair<std::string, std::string>> Tree(const fs::path& folder)
-{
-    std::vector<std::pair<std::string, std::string>> files;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
-        const std::string name = entry.path().lexically_relative(folder).string();
-        files.emplace_back(name, entry.is_symlink() ? "-> " + fs::read_symlink(entry.path()).string()
-                                 : entry.is_regular_file() ? FileText(entry.path())
-                                                           : std::string("folder"));
-    }
-    std::sort(files.begin(), files.end());
-    return files;
-}
-
-TEST_F(SimRun, OutputReplacesOnlyWhatPaSimWrote)
-{
-    const OutputCase cases[] = {
-        {"absent", Earlier::Absent, "", 0, true},
-        {"empty folder", Earlier::EmptyFolder, "", 0, true},
-        {"earlier pa-sim output", Earlier::EarlierOutput, "", 0, true},
-        {"a user's folder", Earlier::UserFolder, "", 2, false},
-        {"a user's folder, forced", Earlier::UserFolder, "--force", 0, true},
-        {"a file", Earlier::File, "", 2, false},
-        {"a file, forced", Earlier::File, "--force", 2, false},
-        {"a link to a user's folder", Earlier::LinkToFolder, "", 2, false},
-    };
-    const std::string scenario = std::string(PA_SIM_EXAMPLES) + "/image-buffer.json";
-    for (const OutputCase& row : cases) {
-        SCOPED_TRACE(row.name);
-        const fs::path area = m_root / "area";
-        const fs::path out = area / "out";
-        fs::create_directories(area / "user");
-        std::ofstream(area / "user" / "notes.txt") << "the user's notes";
-        switch (row.earlier) {
-        case Earlier::Absent: break;
-        case Earlier::EmptyFolder: fs::create_directory(out); break;
-        case Earlier::UserFolder: fs::copy(area / "user", out); break;
-        case Earlier::EarlierOutput: {
-            std::string errors;
-            ASSERT_EQ(Run(scenario, out, errors), 0) << errors;
-            std::ofstream(out / "stale.txt") << "from an earlier run";
-            break;
-        }
-        case Earlier::File: std::ofstream(out) << "a file"; break;
-        case Earlier::LinkToFolder: fs::create_directory_symlink(area / "user", out); break;
-        }
-        const auto before = Tree(area);
-        std::string errors;
-        EXPECT_EQ(Run(scenario, out, errors, row.flags), row.status);
-        if (row.replaced) {
-            EXPECT_TRUE(fs::is_regular_file(out / "report.json"));
-            EXPECT_TRUE(fs::is_regular_file(out / ".pa-sim-output"));
-            EXPECT_FALSE(fs::exists(out / "notes.txt"));
-            EXPECT_FALSE(fs::exists(out / "stale.txt"));
-            // Neither the temporary folder nor the earlier one moved aside is left.
-            EXPECT_EQ(std::distance(fs::directory_iterator(area), fs::directory_iterator()), 2);
-        } else {
-            EXPECT_EQ(errors.rfind("pa-sim: " + out.string() + " ", 0), 0u) << errors;
-            EXPECT_EQ(Tree(area), before);
-        }
-        EXPECT_EQ(FileText(area / "user" / "notes.txt"), "the user's notes");
-        fs::remove_all(area);
-    }
-}
 
 // A tag of count 0 carries no data: the EXIF block is written without copying any.
 TEST_F(SimRun, TagOfCountZeroIsWrittenEmpty)
@@ -369,16 +253,6 @@ TEST_F(SimRun, StableRunsOfEachBundledScenarioWriteIdenticalFolders)
     }
 }
 
-TEST_F(SimRun, UsageErrorsExitWithStatusTwo)
-{
-    std::string errors;
-    const std::string command = std::string(PA_SIM_PROGRAM) + " --bogus 2>/dev/null";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 2);
-    EXPECT_EQ(Run((m_root / "absent.json").string(), m_root / "out", errors), 2);
-    EXPECT_EQ(errors, (m_root / "absent.json").string() + ":1:1: cannot open the scenario file\n");
-}
 
 TEST_F(SimRun, ImageBufferScenarioReportsEachSizeAndItsCorrection)
 {
@@ -674,6 +548,44 @@ TEST_F(SimRun, CaptureJpegsCarryTheCorrectedValuesAndTheWrittenTags)
             EXPECT_EQ(FileText(verdict), "Validate                        : OK\n");
             fs::remove(verdict);
         }
+    }
+}
+
+struct ZoneCase {
+    const char* scenarioZone;  // null: none set
+    const char* machineZone;
+    const char* dateTime;
+};
+
+// Regression: the JPEG's DateTime followed the machine's TZ (07:13:20 under
+// Asia/Tokyo, 22:13:20 the day before in UTC).
+TEST_F(SimRun, LocalTimesAreInTheScenarioZoneWhateverTheMachineZone)
+{
+    const ZoneCase cases[] = {
+        {nullptr, "UTC", "2023:11:14 22:13:20"},
+        {nullptr, "Asia/Tokyo", "2023:11:14 22:13:20"},
+        {"UTC", "America/New_York", "2023:11:14 22:13:20"},
+        {"Asia/Tokyo", "UTC", "2023:11:15 07:13:20"},
+        {"Asia/Tokyo", "America/New_York", "2023:11:15 07:13:20"},
+        {"America/New_York", "Asia/Tokyo", "2023:11:14 17:13:20"},
+    };
+    // Name also a request that long, which must still fit its JPEG's file name.
+    const std::string longest(200, 'n');
+    for (const ZoneCase& row : cases) {
+        SCOPED_TRACE(std::string(row.scenarioZone ? row.scenarioZone : "no zone") + " on " + row.machineZone);
+        const std::string zone = row.scenarioZone ? "\"timezone\": \"" + std::string(row.scenarioZone) + "\", " : "";
+        const fs::path scenario = WriteScenario("{" + zone + R"("cameras": [{"key": 1, "utilities": ["jpeg"]}],
+            "requests": [{"camera": 1, "name": ")" + longest + R"(",
+              "metadata": {"com.quorvia.capture.metadata": {"capture_time_info": {"ms": 1700000000123}}},
+              "commands": [{"kind": "jpeg_capture"}, {"kind": "jpeg_capture"}]}]})");
+        std::string errors;
+        ASSERT_EQ(Run(scenario.string(), m_root / "out", errors, "", row.machineZone), 0) << errors;
+        const nlohmann::json report = nlohmann::json::parse(FileText(m_root / "out" / "report.json"));
+        const nlohmann::json& command = report["requests"][0]["commands"][1];
+        ASSERT_EQ(command["files"], nlohmann::json({"001-" + longest + "-2.jpg"}));
+        const JpegExif exif(m_root / "out" / command["files"][0].get<std::string>());
+        ASSERT_TRUE(exif.Loaded());
+        EXPECT_EQ(exif.Tag(EXIF_IFD_EXIF, EXIF_TAG_DATE_TIME_ORIGINAL), row.dateTime);
     }
 }
 

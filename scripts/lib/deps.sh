@@ -14,9 +14,9 @@ PA_PACKAGES_libcxx="clang libc++-dev libc++abi-dev googletest"
 PA_PACKAGES_abi="abigail-tools"
 # The Android.bp check: bpfmt, and the script that compares the file with the CMake build.
 PA_PACKAGES_android="blueprint-tools python3"
-# The capture simulator: scenario JSON, EXIF and JPEG writing, and exiftool to
-# validate what it writes.
-PA_PACKAGES_sim="nlohmann-json3-dev libexif-dev libjpeg62-turbo-dev libimage-exiftool-perl"
+# The capture simulator: scenario JSON, EXIF and JPEG writing, exiftool to
+# validate what it writes, and the time-zone database a scenario's zone names.
+PA_PACKAGES_sim="nlohmann-json3-dev libexif-dev libjpeg62-turbo-dev libimage-exiftool-perl tzdata"
 # A real browser for the test that loads the simulator's index pages headless.
 PA_PACKAGES_browser="chromium"
 # The aarch64 cross build: clang and lld of the build machine, the target's

@@ -263,6 +263,9 @@ std::unique_ptr<SimCommand> ParseFaceFrameCommand(const ScenarioNode& command)
                        "detected"});
     FaceFrameInput in;
     in.sequence = command.TextOr("sequence", "faces");
+    if (const char* fault = NameLengthFault(in.sequence)) {
+        command.At("sequence").Fail(std::string("expected a name that fits in file names, found ") + fault);
+    }
     in.reference = ReadDimension(command.At("reference"));
     in.stream = command.Has("stream") ? ReadDimension(command.At("stream")) : in.reference;
     in.source = command.Has("source") ? ReadDimension(command.At("source")) : in.reference;

@@ -58,6 +58,7 @@ struct Request {
 struct Scenario {
     std::string name;
     std::string description;
+    std::string timezone;  // every local time of the run is in this zone
     std::vector<MetadataEntry> staticMetadata;
     HostState host;
     std::vector<Camera> cameras;

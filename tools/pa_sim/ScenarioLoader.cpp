@@ -12,6 +12,7 @@
 #include "tools/pa_sim/MetadataTags.h"
 #include "tools/pa_sim/ScenarioNode.h"
 #include "tools/pa_sim/TextFormat.h"
+#include "tools/pa_sim/TimeZone.h"
 #include "tools/pa_sim/Utilities.h"
 
 namespace pa_sim {
@@ -185,6 +186,9 @@ Request ParseRequest(const ScenarioNode& node, const std::vector<Camera>& camera
     node.AllowOnly({"name", "camera", "host", "metadata", "commands"});
     Request request;
     request.name = node.TextOr("name", "request " + std::to_string(index + 1));
+    if (const char* fault = NameLengthFault(request.name)) {
+        node.At("name").Fail(std::string("expected a name that fits in file names, found ") + fault);
+    }
     const ScenarioNode keyNode = node.At("camera");
     request.key = ParseKey(keyNode);
     const Camera* camera = FindCamera(cameras, request.key);
@@ -232,6 +236,9 @@ const MetadataEntry* FindMetadataEntry(const std::vector<MetadataEntry>& entries
 
 const char* NameFault(const std::string& name)
 {
+    if (const char* fault = NameLengthFault(name)) {
+        return fault;
+    }
     if (name.empty()) {
         return "an empty name";
     }
@@ -267,7 +274,7 @@ Scenario ParseScenario(std::shared_ptr<const ScenarioSource> source)
     if (!root.IsObject()) {
         root.Fail("expected an object with \"cameras\" and \"requests\", found " + root.TypeName());
     }
-    root.AllowOnly({"name", "description", "host", "static", "cameras", "requests"});
+    root.AllowOnly({"name", "description", "timezone", "host", "static", "cameras", "requests"});
     Scenario scenario;
     scenario.name = root.TextOr("name", ScenarioStem(path));
     if (const char* fault = NameFault(scenario.name)) {
@@ -277,6 +284,11 @@ Scenario ParseScenario(std::shared_ptr<const ScenarioSource> source)
         root.Fail("the file name gives no usable folder name (" + std::string(fault) + "): set \"name\"");
     }
     scenario.description = root.TextOr("description", "");
+    scenario.timezone = root.TextOr("timezone", kDefaultTimeZone);
+    const std::string zoneFault = TimeZoneFault(scenario.timezone);
+    if (!zoneFault.empty()) {
+        root.At("timezone").Fail(zoneFault);
+    }
     if (root.Has("host")) {
         scenario.host = ParseHost(root.At("host"));
     }

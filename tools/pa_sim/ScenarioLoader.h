@@ -29,8 +29,8 @@ std::string ScenarioStem(const std::string& path);
 const MetadataEntry* FindMetadataEntry(const std::vector<MetadataEntry>& entries, const std::string& section,
                                        const std::string& name);
 
-// Why `name` cannot name the output folder out/<name> (empty, "." or "..",
-// holding '/' or NUL), or null when it is a single path component.
+// Why `name` cannot name the output folder out/<name> (too long, empty, "." or
+// "..", holding '/' or NUL), or null when it is a single path component.
 const char* NameFault(const std::string& name);
 
 }  // namespace pa_sim

@@ -36,4 +36,10 @@ std::string FileSafe(const std::string& text)
     return safe;
 }
 
+const char* NameLengthFault(const std::string& name)
+{
+    static const std::string kFault = "a name longer than " + std::to_string(kMaxNameBytes) + " bytes";
+    return name.size() > kMaxNameBytes ? kFault.c_str() : nullptr;
+}
+
 }  // namespace pa_sim

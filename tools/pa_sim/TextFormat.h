@@ -2,6 +2,7 @@
 #ifndef TOOLS_PA_SIM_TEXTFORMAT_H
 #define TOOLS_PA_SIM_TEXTFORMAT_H
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -16,6 +17,16 @@ std::string HexText(uint64_t value, int digits);
 double ShortFloat(float value);
 // Letters, digits and '-' kept, everything else '_'.
 std::string FileSafe(const std::string& text);
+
+// The most bytes a name may hold that becomes part of file names: a scenario's
+// (out/<name>, its temporary sibling "<name>.tmp-XXXXXX"), a request's
+// ("<request number>-<name>-<command number>.jpg"), a face sequence's
+// ("faces-<name>-<first>-<last>.svg"). A file name holds at most 255 bytes; the
+// rest is left for what pa-sim adds.
+constexpr size_t kMaxNameBytes = 200;
+
+// Why `name` cannot be part of a file name (longer than kMaxNameBytes), or null.
+const char* NameLengthFault(const std::string& name);
 
 }  // namespace pa_sim
 
