@@ -747,7 +747,9 @@ TEST_F(SimRun, ReportShowsWhatTheLibraryUsedAndWhatItsGatesSkipped)
     };
     EXPECT_TRUE(skipped(jpeg, "GPS left out of the JPEG: the library answered GPS disabled (1)")) << jpeg["skipped"];
     EXPECT_TRUE(skipped(jpeg, "vendor flag com.quorvia.capture.metadata/zrCamera2Flag is 0")) << jpeg["skipped"];
-    EXPECT_TRUE(skipped(jpeg, "tag android.control.afMode absent from the request metadata")) << jpeg["skipped"];
+    // An absent tag is told once, by its read line, not again among the skipped steps.
+    EXPECT_FALSE(skipped(jpeg, "tag ")) << jpeg["skipped"];
+    EXPECT_EQ(jpeg["results"]["gpsDisabled"], 1);
     for (const nlohmann::json& write : jpeg["exif"]) {
         SCOPED_TRACE(write.dump());
         EXPECT_EQ(write["kept"], write["name"].get<std::string>().rfind("GPS", 0) != 0);
@@ -763,12 +765,43 @@ TEST_F(SimRun, ReportShowsWhatTheLibraryUsedAndWhatItsGatesSkipped)
     });
     ASSERT_NE(read, reads.end()) << reads;
     EXPECT_EQ((*read)["value"], 1);
+    const std::string text = FileText(m_root / "out" / "report.txt");
+    const std::string absent = "read android.control.afMode (request) = absent: the library skips";
+    ASSERT_NE(text.find(absent), std::string::npos) << text;
+    EXPECT_EQ(text.find(absent, text.find(absent) + 1), std::string::npos) << text;
+    EXPECT_EQ(text.find("skipped: tag "), std::string::npos) << text;
 
     EXPECT_EQ(face["effective"]["zoomRead"], 2.0);
     EXPECT_EQ(face["effective"]["zoomForRoi"], 1.0);
     EXPECT_EQ(face["effective"]["sceneMode"], 19);
     EXPECT_TRUE(skipped(face, "reference-frame ROI mapping (command 1): scene 19 is not a face-ROI scene"));
     EXPECT_TRUE(skipped(face, "clamp into the boundary (command 2): scene 19 is not a face-ROI scene"));
+}
+
+// A tag the scenario gives that the library never reads is named once in a WARN
+// line: request tags under their request, static tags at the end of the run.
+TEST_F(SimRun, ReportWarnsOfEachGivenTagTheLibraryNeverRead)
+{
+    const fs::path scenario = WriteScenario(R"({
+      "static": {"com.quorvia.device.capabilities": {"supportQxSEFaceAlgoSceneInfo": [50, 60]}},
+      "cameras": [{"key": 1, "utilities": ["jpeg", "image_buffer"]}],
+      "requests": [
+        {"camera": 1, "name": "buffer", "metadata": {"com.quorvia.capture.metadata": {"cameraSceneMode": 19}},
+         "commands": [{"kind": "image_buffer_size", "size": 10, "reduce": 1}]},
+        {"camera": 1, "name": "capture", "metadata": {"com.quorvia.capture.metadata": {"cameraSceneMode": 19}},
+         "commands": [{"kind": "jpeg_capture"}]}]})");
+    std::string errors;
+    ASSERT_EQ(Run(scenario.string(), m_root / "out", errors), 0) << errors;
+    const nlohmann::json report = nlohmann::json::parse(FileText(m_root / "out" / "report.json"));
+    const std::string requestWarning =
+        "tag com.quorvia.capture.metadata/cameraSceneMode given in the request metadata: the library never read it";
+    EXPECT_EQ(report["requests"][0]["warnings"], nlohmann::json::array({requestWarning}));
+    EXPECT_EQ(report["requests"][1]["warnings"], nlohmann::json::array());
+    EXPECT_EQ(report["warnings"], nlohmann::json::array({"tag com.quorvia.device.capabilities/supportQxSEFaceAlgoSceneInfo "
+                                                         "given in the static metadata: the library never read it"}));
+    const std::string text = FileText(m_root / "out" / "report.txt");
+    EXPECT_NE(text.find("  WARN " + requestWarning + "\n"), std::string::npos) << text;
+    EXPECT_EQ(report["summary"]["warnings"], 1);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "platform_adapter/utils/JPEG/JPEGParams.h"
 #include "platform_adapter/utils/JPEG/JPEGUtils.h"
 #include "tools/pa_sim/CaptureExif.h"
+#include "tools/pa_sim/ExifReadBack.h"
 #include "tools/pa_sim/ExifMeaning.h"
 #include "tools/pa_sim/FieldReaders.h"
 #include "tools/pa_sim/JpegFile.h"
@@ -186,7 +187,8 @@ public:
         NoteChange(record, "gpsTimestamp", in.gpsTimestamp, exif.gpsTimestamp);
         NoteChange(record, "dateTime", FormatDateTime(dateBefore), FormatDateTime(dateTime));
         NoteChange(record, "microseconds", dateBefore.microseconds, dateTime.microseconds);
-        record.results["gpsEnable"] = gpsEnable;
+        // Command 10 answers nonzero when GPS is off.
+        record.results["gpsDisabled"] = gpsEnable;
         if (!gpsReceived.empty()) {
             record.results["gpsSetters"] = gpsReceived;
         }
@@ -222,6 +224,7 @@ public:
         WriteJpegFile(context.outputFolder + "/" + name, BuildCaptureExif(values, record.exifWrites),
                       static_cast<uint32_t>(context.filePrefix.size()));
         record.files.push_back(name);
+        record.fileExif = ReadBackExif(context.outputFolder + "/" + name, record.exifWrites);
     }
 
 private:

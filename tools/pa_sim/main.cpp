@@ -11,7 +11,7 @@
 
 #include "tools/pa_sim/IndexPage.h"
 #include "tools/pa_sim/OutputFolder.h"
-#include "tools/pa_sim/ReportWriter.h"
+#include "tools/pa_sim/RunOutput.h"
 #include "tools/pa_sim/ScenarioLoader.h"
 #include "tools/pa_sim/Session.h"
 
@@ -143,9 +143,9 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "pa-sim: [%zu/%zu] %s\n", index, count, name.c_str());
             }
         };
-        const pa_sim::RunRecord run = pa_sim::RunScenario(scenario, folder.Path(), progress, stable);
-        pa_sim::WriteReports(run, folder.Path());
-        pa_sim::WriteScenarioPage(pa_sim::ReportJson(run), folder.Path());
+        pa_sim::RunOutput output(folder.Path());
+        pa_sim::RunRecord run = pa_sim::RunScenario(scenario, folder.Path(), progress, output, stable);
+        output.Finish(run);
         folder.Commit();
         if (!quiet) {
             std::fprintf(stderr, "pa-sim: wrote %s\n", outDir.c_str());
