@@ -515,15 +515,26 @@ TEST_F(SimRun, FaceTrackDampsTheStableFaceAndStartsOverAtTheZoomChange)
     // The clamp keeps the ROI inside the zoom-visible boundary.
     EXPECT_EQ(report["requests"][14]["commands"][0]["results"]["clamp"].get<std::vector<int>>(), zoomed);
 
-    // One picture per frame range, each with every frame's input and smoothed box,
-    // and one plot of the face.
-    EXPECT_EQ(report["files"],
-              nlohmann::json({"faces-track-1-14.svg", "faces-track-15-20.svg", "faces-track-face1.svg"}));
+    // One picture per frame with that frame's input and smoothed box, and one plot of the face.
+    nlohmann::json files = nlohmann::json::array();
+    for (int frame = 1; frame <= 20; ++frame) {
+        files.push_back("faces-track-" + std::to_string(frame) + ".svg");
+    }
+    files.push_back("faces-track-face1.svg");
+    EXPECT_EQ(report["files"], files);
     struct Picture {
         const char* file;
-        size_t frames;
+        std::vector<const char*> texts;  // each must appear
     };
-    for (const Picture& picture : {Picture{"faces-track-1-14.svg", 14}, Picture{"faces-track-15-20.svg", 6}}) {
+    const Picture pictures[] = {
+        {"faces-track-14.svg", {"frame 113 (014-frame-14), zoom read 1, mapped with 1", ">face 1: damped, counter"}},
+        // The zoom change: the library reads and maps with 2, the counter restarts
+        // and says why, and the clamp lands exactly on the narrowed boundary.
+        {"faces-track-15.svg",
+         {"zoom read 2, mapped with 2", "face 1: reset, counter 0 (zoom read 1 -&gt; 2; zoom mapped with 1 -&gt; 2)",
+          ">boundary = clamped<", "drawn at 0.5 picture pixels per frame pixel", ">1800<"}},
+    };
+    for (const Picture& picture : pictures) {
         SCOPED_TRACE(picture.file);
         const std::string svg = FileText(m_root / "face-track" / picture.file);
         size_t input = 0;
@@ -533,8 +544,11 @@ TEST_F(SimRun, FaceTrackDampsTheStableFaceAndStartsOverAtTheZoomChange)
             input += rect.find("stroke=\"#d03030\"") != std::string::npos ? 1 : 0;
             smoothed += rect.find("stroke=\"#1a9641\"") != std::string::npos ? 1 : 0;
         }
-        EXPECT_EQ(input, picture.frames);
-        EXPECT_EQ(smoothed, picture.frames);
+        EXPECT_EQ(input, 1u);
+        EXPECT_EQ(smoothed, 1u);
+        for (const char* text : picture.texts) {
+            EXPECT_NE(svg.find(text), std::string::npos) << text;
+        }
     }
 }
 

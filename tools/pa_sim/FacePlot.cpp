@@ -197,7 +197,8 @@ void DrawCounterPanel(SvgCanvas& svg, const std::vector<FacePoint>& points, cons
         steps.push_back({x + axis.Step() / 2.0, y});
     }
     svg.Polyline(steps, Stroke{kCounterColour, 2.0, ""});
-    for (const FacePoint& point : points) {
+    for (size_t i = 0; i < points.size(); ++i) {
+        const FacePoint& point = points[i];
         const double x = axis.X(point);
         const double y = values.Y(point.sample->delay);
         svg.Text({x, y - 5}, std::to_string(point.sample->delay), 11, kCounterColour, Anchor::Middle);
@@ -205,7 +206,8 @@ void DrawCounterPanel(SvgCanvas& svg, const std::vector<FacePoint>& points, cons
         const Point at{left ? x - 4 : x + 4, top + 14};
         const Anchor anchor = left ? Anchor::End : Anchor::Start;
         if (point.sample->step == SmoothingStep::Reset) {
-            svg.Text(at, "reset", 11, kResetColour, anchor);
+            svg.Text(at, i > 0 ? "reset: " + ResetCause(*points[i - 1].frame, *point.frame) : "reset", 11, kResetColour,
+                     anchor);
         } else if (point.sample->step == SmoothingStep::FirstSeen) {
             svg.Text(at, "first seen", 11, "#404040", anchor);
         }
