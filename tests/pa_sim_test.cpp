@@ -3,6 +3,7 @@
 // their position and message, exit status 2 and nothing written.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -816,6 +817,28 @@ TEST_F(SimRun, ReportWarnsOfEachGivenTagTheLibraryNeverRead)
     const std::string text = FileText(m_root / "out" / "report.txt");
     EXPECT_NE(text.find("  WARN " + requestWarning + "\n"), std::string::npos) << text;
     EXPECT_EQ(report["summary"]["warnings"], 1);
+}
+
+// A long session's memory follows one request, not the whole run: the reports
+// and the page are written as each request completes.
+TEST_F(SimRun, LongSessionPeaksBelowItsMemoryBound)
+{
+    if (PA_SIM_MEASURES_MEMORY == 0) {
+        GTEST_SKIP() << "peak memory is measured only in a native build without sanitizers";
+    }
+    constexpr long kBoundKilobytes = 300L * 1024L;
+    const fs::path scenario = m_root / "large.json";
+    ASSERT_EQ(std::system(("'" + std::string(PA_SIM_LARGE_SCENARIO) + "' 30000 > '" + scenario.string() + "'").c_str()),
+              0);
+    ASSERT_GT(fs::file_size(scenario), 14000000u);
+    std::string errors;
+    ASSERT_EQ(Run(scenario.string(), m_root / "out", errors, "--stable"), 0) << errors;
+    // The largest of this process's children so far: the run above.
+    rusage usage{};
+    ASSERT_EQ(getrusage(RUSAGE_CHILDREN, &usage), 0);
+    EXPECT_LE(usage.ru_maxrss, kBoundKilobytes) << "peak kB of a 30,000-request run: the run holds what it wrote";
+    const nlohmann::json report = nlohmann::json::parse(FileText(m_root / "out" / "report.json"));
+    EXPECT_EQ(report["requests"].size(), 30000u);
 }
 
 }  // namespace
