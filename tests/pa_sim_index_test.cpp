@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -133,6 +134,66 @@ TEST_F(IndexPage, LinksEveryFileOfEveryScenarioAndNothingOutside)
             EXPECT_TRUE(fs::is_regular_file(page.parent_path() / PercentDecoded(link)));
         }
     }
+}
+
+// A page's text with its line breaks taken out, so a fragment can span rows.
+std::string Flat(const fs::path& page)
+{
+    std::string text = FileText(page);
+    text.erase(std::remove(text.begin(), text.end(), '\n'), text.end());
+    return text;
+}
+
+// Each scenario page shows what fired: per request the corrections (field,
+// before, after, command), the JPEG's EXIF read back from the file beside the
+// writes, the run's counts, and the EIS frames; the top page holds the same.
+TEST_F(IndexPage, PagesShowWhatFired)
+{
+    const fs::path runs = m_root / "demo";
+    RunExamples(runs);
+    struct Row {
+        const char* scenario;
+        const char* what;
+        std::string fragment;
+    };
+    const std::string correctionHeader =
+        "<table><tr><th>command</th><th>field</th><th>before</th><th>after</th></tr>";
+    const Row rows[] = {
+        {"image-buffer", "the size before and after",
+         "<h3>Request 1 reduce</h3>" + correctionHeader +
+             "<tr><td class=\"name\">1 image_buffer_size</td><td class=\"name\">size</td><td class=\"value\">1000</td>"
+             "<td class=\"value\">800</td></tr>"},
+        {"image-buffer", "the run's count of a correction",
+         "<tr><td class=\"value\">image_buffer_size</td><td class=\"value\">size</td><td class=\"num\">2</td></tr>"},
+        {"ife-sfe", "an overridden gain", "<td class=\"name\">3 ife_awb_gains</td><td class=\"name\">gain0</td>"
+                                          "<td class=\"value\">1.9</td><td class=\"value\">0.0</td>"},
+        {"night-portrait", "the corrected ISO", "<td class=\"name\">iso</td><td class=\"value\">1234</td>"
+                                                "<td class=\"value\">1250</td>"},
+        {"night-portrait", "ISO as the JPEG holds it",
+         "<td class=\"name\">ISOSpeedRatings</td><td class=\"num\">0x8827</td><td class=\"name\">EXIF</td>"
+         "<td class=\"name\">Short</td><td class=\"num\">1</td><td class=\"value\">1250</td>"},
+        {"hdr-capture", "a write the JPEG does not keep, with why",
+         "<td class=\"value\">41465F53 00</td><td class=\"value\">AF_S</td>"
+         "<td class=\"value\">not kept: a later write of the same tag replaced it</td>"},
+        {"hdr-capture", "the MakerNote the JPEG keeps, as its bytes",
+         "<td class=\"value\">4844522D 5343454E 45</td><td class=\"value\">4844522D 5343454E 45</td>"
+         "<td class=\"mark\"></td>"},
+        {"eis-lookahead", "a frame whose shift the library limited",
+         "<tr class=\"differs\"><td class=\"num\">3</td><td class=\"name\">frame-3</td><td class=\"value\">[12.0, 6.0]</td>"
+         "<td class=\"value\">[25.0, -12.0]</td><td class=\"value\">[20.0, -10.0]</td></tr>"},
+        {"eis-lookahead", "the EIS plot", "src=\"eis-shifts.svg\""},
+    };
+    const std::string top = Flat(runs / "index.html");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.scenario) + ": " + row.what);
+        EXPECT_NE(Flat(runs / row.scenario / "index.html").find(row.fragment), std::string::npos) << row.fragment;
+        // The top page links the same files under the scenario's folder.
+        const std::string onTop = row.fragment.rfind("src=\"", 0) == 0
+                                      ? "src=\"" + std::string(row.scenario) + "/" + row.fragment.substr(5)
+                                      : row.fragment;
+        EXPECT_NE(top.find(onTop), std::string::npos) << onTop;
+    }
+    EXPECT_TRUE(fs::is_regular_file(runs / "eis-lookahead" / "eis-shifts.svg"));
 }
 
 TEST_F(IndexPage, LoadsInHeadlessChromiumWithoutConsoleMessages)

@@ -108,11 +108,7 @@ ExifWrite DescribeExifWrite(const host_standin::RecordedExifTag& tag)
         }
     } else {
         write.bytes = tag.bytes;
-        std::string hex;
-        for (const uint8_t byte : tag.bytes) {
-            hex += HexText(byte, 2).substr(2);
-        }
-        write.value = hex;
+        write.value = HexBytes(tag.bytes.data(), tag.bytes.size());
         write.meaning = write.exifTag == EXIF_TAG_MAKER_NOTE ? PrintableText(tag.bytes) : "";
     }
     return write;

@@ -65,6 +65,8 @@ nlohmann::json ReadBackExif(const std::string& path, const std::vector<ExifWrite
             const ExifEntry& entry = *content->entries[i];
             char text[kValueText] = {};
             exif_entry_get_value(content->entries[i], text, sizeof(text));
+            // libexif names only the size of data it does not decode; its bytes say more.
+            const bool opaque = std::strstr(text, "bytes undefined data") != nullptr;
             const char* name = exif_tag_get_name_in_ifd(entry.tag, shown.ifd);
             const ExifWrite* write = KeptWrite(writes, shown.ifd, static_cast<uint16_t>(entry.tag));
             if (write != nullptr) {
@@ -75,7 +77,7 @@ nlohmann::json ReadBackExif(const std::string& path, const std::vector<ExifWrite
                             {"name", name != nullptr ? name : HexText(entry.tag, 4)},
                             {"type", exif_format_get_name(entry.format) != nullptr ? exif_format_get_name(entry.format) : "?"},
                             {"count", entry.components},
-                            {"value", text},
+                            {"value", opaque ? HexBytes(entry.data, entry.size) : std::string(text)},
                             {"written", write != nullptr ? write->value : nlohmann::json()},
                             {"differs", write != nullptr && !SameData(entry, *write)}});
         }
