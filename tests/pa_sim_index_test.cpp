@@ -96,9 +96,55 @@ protected:
         EXPECT_EQ(output, (runs / "index.html").string() + "\n");
     }
 
+    // Headless Chromium on `page` with `action` (--screenshot=…, --dump-dom) in a
+    // window `width` pixels wide and a fresh profile named after `name`; returns
+    // its exit status, its stdout and stderr in `output`.
+    int Browser(const std::string& name, const std::string& action, int width, const fs::path& page,
+                std::string& output)
+    {
+        const fs::path profile = m_root / ("profile-" + name);
+        fs::create_directory(profile);
+        // The browser's own sandbox cannot start as root.
+        const std::string sandbox = geteuid() == 0 ? " --no-sandbox" : "";
+        // Console messages (script errors among them) are logged as "...:CONSOLE...".
+        return Shell("timeout -k 10 120 chromium --headless --disable-gpu --disable-quic --no-first-run"
+                     " --disable-background-networking --disable-component-update --disable-sync" +
+                         sandbox + " --user-data-dir='" + profile.string() +
+                         "' --enable-logging=stderr --v=0 --hide-scrollbars --window-size=" + std::to_string(width) +
+                         ",1600 " + action + " 'file://" + page.string() + "'",
+                     output);
+    }
+
     fs::path m_root;
     std::vector<std::string> m_scenarios;
 };
+
+// Measures a loaded page and writes what overflows into its title: each table
+// reaching past the body, each cell whose content is wider than the cell, and
+// each part of a value cell (a number, a word, a group of hex digits) broken
+// across two lines. The pages themselves hold no script; the test adds this one
+// to a copy.
+constexpr const char* kOverflowProbe = R"(<script>
+const faults = [];
+const body = document.body.getBoundingClientRect();
+for (const table of document.querySelectorAll('table')) {
+  if (table.getBoundingClientRect().right > body.right + 1) faults.push('table past the page: ' + table.rows[0].textContent);
+}
+for (const cell of document.querySelectorAll('td, th')) {
+  if (cell.scrollWidth > cell.clientWidth + 1) faults.push('cell overflows: ' + cell.textContent.slice(0, 60));
+}
+for (const cell of document.querySelectorAll('td.value')) {
+  const text = cell.firstChild;
+  if (!text || text.nodeType !== Node.TEXT_NODE) continue;
+  for (const match of text.data.matchAll(/[^\s]+/g)) {
+    const range = document.createRange();
+    range.setStart(text, match.index);
+    range.setEnd(text, match.index + match[0].length);
+    if (range.getClientRects().length > 1) faults.push('wrapped inside "' + match[0] + '"');
+  }
+}
+document.title = 'faults ' + faults.length + ': ' + faults.slice(0, 5).join(' | ');
+</script>)";
 
 TEST_F(IndexPage, LinksEveryFileOfEveryScenarioAndNothingOutside)
 {
@@ -212,23 +258,40 @@ TEST_F(IndexPage, LoadsInHeadlessChromiumWithoutConsoleMessages)
         SCOPED_TRACE(shot.page.string());
         const fs::path screenshot = fs::path(PA_SIM_SCREENSHOT_DIR) / shot.screenshot;
         fs::remove(screenshot);
-        const fs::path profile = m_root / (std::string("profile-") + shot.screenshot);
-        fs::create_directory(profile);
-        // The browser's own sandbox cannot start as root.
-        const std::string sandbox = geteuid() == 0 ? " --no-sandbox" : "";
-        // Console messages (script errors among them) are logged as "...:CONSOLE...".
-        const std::string command =
-            "timeout -k 10 120 chromium --headless --disable-gpu --disable-quic --no-first-run"
-            " --disable-background-networking --disable-component-update --disable-sync" +
-            sandbox + " --user-data-dir='" + profile.string() +
-            "' --enable-logging=stderr --v=0 --hide-scrollbars --window-size=1280,1600 --screenshot='" +
-            screenshot.string() + "' 'file://" + shot.page.string() + "'";
         std::string output;
-        ASSERT_EQ(Shell(command, output), 0) << output;
+        ASSERT_EQ(Browser(shot.screenshot, "--screenshot='" + screenshot.string() + "'", 1280, shot.page, output), 0)
+            << output;
         EXPECT_EQ(output.find(":CONSOLE"), std::string::npos) << output;
         const std::string png = FileText(screenshot);
         ASSERT_GT(png.size(), 8u) << output;
         EXPECT_EQ(png.substr(1, 3), "PNG");
+    }
+}
+
+// Every table of the top page (which holds every scenario's tables) fits the
+// page, in a wide and in a narrow window, and no value wraps in the middle of a
+// number; screenshots of both are written beside the test.
+TEST_F(IndexPage, TablesRenderWithoutOverflow)
+{
+    const fs::path runs = m_root / "demo";
+    RunExamples(runs);
+    std::string page = FileText(runs / "index.html");
+    page.insert(page.rfind("</body>"), kOverflowProbe);
+    const fs::path probed = runs / "probed.html";
+    std::ofstream(probed) << page;
+    for (const int width : {1280, 800}) {
+        SCOPED_TRACE("window " + std::to_string(width) + " pixels wide");
+        std::string output;
+        ASSERT_EQ(Browser("dom-" + std::to_string(width), "--dump-dom", width, probed, output), 0) << output;
+        static const std::regex kTitle("<title>(faults [^<]*)</title>");
+        std::smatch title;
+        ASSERT_TRUE(std::regex_search(output, title, kTitle)) << output.substr(0, 2000);
+        EXPECT_EQ(title[1].str(), "faults 0: ");
+        const std::string shot = "pa_sim_index_tables_" + std::to_string(width) + ".png";
+        const fs::path screenshot = fs::path(PA_SIM_SCREENSHOT_DIR) / shot;
+        ASSERT_EQ(Browser(shot, "--screenshot='" + screenshot.string() + "'", width, runs / "index.html", output), 0)
+            << output;
+        EXPECT_EQ(FileText(screenshot).substr(1, 3), "PNG");
     }
 }
 

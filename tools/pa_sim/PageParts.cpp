@@ -26,7 +26,7 @@ constexpr const char* kStyle =
     "h3{font-size:1.05em}h4{font-size:.95em;margin:.8em 0 .2em}p.description{max-width:60em}"
     "table{border-collapse:collapse;font-size:.85em;margin:.4em 0;max-width:100%}"
     "td,th{border:1px solid #ccc;padding:2px 6px;text-align:left;vertical-align:top}"
-    "th{background:#f0f0f0;white-space:nowrap}"
+    "th{background:#f0f0f0}"
     "td.value{font-family:monospace;max-width:40em;white-space:pre-wrap;overflow-wrap:normal;word-break:keep-all}"
     "td.name,td.num{white-space:nowrap}td.num{font-family:monospace}"
     "tr.differs td{background:#fde8e8}td.mark{color:#b00020;font-weight:bold}"
