@@ -20,6 +20,9 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/support/FileText.h"
+#include "tools/pa_sim/CaptureExif.h"
+#include "tools/pa_sim/ExifReadBack.h"
+#include "tools/pa_sim/JpegFile.h"
 
 namespace {
 
@@ -839,6 +842,56 @@ TEST_F(SimRun, LongSessionPeaksBelowItsMemoryBound)
     EXPECT_LE(usage.ru_maxrss, kBoundKilobytes) << "peak kB of a 30,000-request run: the run holds what it wrote";
     const nlohmann::json report = nlohmann::json::parse(FileText(m_root / "out" / "report.json"));
     EXPECT_EQ(report["requests"].size(), 30000u);
+}
+
+// The read-back marks a tag whose bytes in the file are not the ones written and
+// a kept write the file lacks, and leaves a tag the file holds as written unmarked.
+TEST_F(SimRun, ExifReadBackMarksWhatTheFileHoldsOtherwiseThanWritten)
+{
+    pa_sim::ExifWrite description;
+    description.tagId = 0x002C010E;  // ImageDescription, IFD0
+    description.exifTag = 0x010E;
+    description.name = "ImageDescription";
+    description.type = 2;  // ASCII
+    description.count = 4;
+    description.bytes = {'h', 'd', 'r', 0};
+    description.value = "hdr";
+    pa_sim::CaptureValues values;
+    values.dateTime = "2024:01:01 12:00:00";
+    const fs::path jpeg = m_root / "capture.jpg";
+    pa_sim::WriteJpegFile(jpeg.string(), pa_sim::BuildCaptureExif(values, {description}), 1);
+
+    pa_sim::ExifWrite otherText = description;
+    otherText.bytes = {'s', 'd', 'r', 0};
+    pa_sim::ExifWrite lightSource;
+    lightSource.tagId = 0x00A69208;
+    lightSource.exifTag = 0x9208;
+    lightSource.name = "LightSource";
+    lightSource.type = 3;  // SHORT
+    lightSource.count = 1;
+    lightSource.bytes = {255, 0};
+    lightSource.value = 255;
+    struct Case {
+        const char* name;
+        std::vector<pa_sim::ExifWrite> writes;
+        const char* tag;
+        bool inFile;
+        bool differs;
+    };
+    const Case cases[] = {
+        {"the bytes written", {description}, "0x010E", true, false},
+        {"other bytes than written", {otherText}, "0x010E", true, true},
+        {"a kept write the file lacks", {description, lightSource}, "0x9208", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const nlohmann::json rows = pa_sim::ReadBackExif(jpeg.string(), c.writes);
+        ASSERT_TRUE(rows.is_array());
+        const auto row = std::find_if(rows.begin(), rows.end(), [&c](const nlohmann::json& r) { return r["tag"] == c.tag; });
+        ASSERT_NE(row, rows.end()) << rows;
+        EXPECT_EQ(!(*row)["value"].is_null(), c.inFile) << *row;
+        EXPECT_EQ((*row)["differs"], c.differs) << *row;
+    }
 }
 
 }  // namespace
