@@ -240,7 +240,7 @@ private:
     std::vector<Placed> m_placed;
 };
 
-constexpr double kLabelCharWidth = 6.7;  // of the 11-pixel monospace labels
+constexpr double kLabelCharWidth = 11.0 * kCharAdvance;  // of the 11-pixel labels
 
 // The corners with their two edges (clipped to the panel) and their frame
 // numbers, the input's up and left, the smoothed boxes' at the end of the top

@@ -36,8 +36,9 @@ std::string PageTail();
 // prefixes every link (empty on the scenario's own page).
 void ScenarioHeading(std::ostream& out, const nlohmann::json& report, const std::string& anchor,
                      const std::string& base);
-// What fired how often, and the EIS frames' table, from report.json's "summary".
-void SummarySection(std::ostream& out, const nlohmann::json& summary);
+// What fired how often, and the EIS frames' table, from report.json's
+// "warnings" and "summary" in `report`.
+void SummarySection(std::ostream& out, const nlohmann::json& report);
 // Request `index` (1-based): its warnings, its corrections, and each file it
 // wrote (a JPEG with the EXIF read back from it and the writes); nothing when
 // the request has none of those.
