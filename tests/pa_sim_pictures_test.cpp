@@ -90,7 +90,10 @@ TEST(FacePlot, ShadesDampedFramesAndMarksEveryResetWithItsCause)
     };
     const Mark marks[] = {
         {"fill=\"#dff2e1\"", 2 + 1},  // two damped frames and the legend's swatch
-        {">reset<", 3},
+        // Each reset names its cause.
+        {">reset: zoom read 1 -&gt; 2; zoom mapped with 1 -&gt; 2<", 1},
+        {">reset: scene 50 -&gt; 51<", 1},
+        {">reset: frame 115 -&gt; 117, a number skipped<", 1},
         {">first seen<", 1},
         {">zoom 1 -&gt; 2<", 1},
         {">scene 50 -&gt; 51<", 1},

@@ -4,6 +4,7 @@
 // line and the output folder are tested in pa_sim_cli_test.cpp.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,6 +22,9 @@
 
 #include "tests/support/FileText.h"
 #include "tests/support/SimRun.h"
+#include "tools/pa_sim/CaptureExif.h"
+#include "tools/pa_sim/ExifReadBack.h"
+#include "tools/pa_sim/JpegFile.h"
 
 namespace {
 
@@ -389,15 +393,26 @@ TEST_F(SimRun, FaceTrackDampsTheStableFaceAndStartsOverAtTheZoomChange)
     // The clamp keeps the ROI inside the zoom-visible boundary.
     EXPECT_EQ(report["requests"][14]["commands"][0]["results"]["clamp"].get<std::vector<int>>(), zoomed);
 
-    // One picture per frame range, each with every frame's input and smoothed box,
-    // and one plot of the face.
-    EXPECT_EQ(report["files"],
-              nlohmann::json({"faces-track-1-14.svg", "faces-track-15-20.svg", "faces-track-face1.svg"}));
+    // One picture per frame with that frame's input and smoothed box, and one plot of the face.
+    nlohmann::json files = nlohmann::json::array();
+    for (int frame = 1; frame <= 20; ++frame) {
+        files.push_back("faces-track-" + std::to_string(frame) + ".svg");
+    }
+    files.push_back("faces-track-face1.svg");
+    EXPECT_EQ(report["files"], files);
     struct Picture {
         const char* file;
-        size_t frames;
+        std::vector<const char*> texts;  // each must appear
     };
-    for (const Picture& picture : {Picture{"faces-track-1-14.svg", 14}, Picture{"faces-track-15-20.svg", 6}}) {
+    const Picture pictures[] = {
+        {"faces-track-14.svg", {"frame 113 (014-frame-14), zoom read 1, mapped with 1", ">face 1: damped, counter"}},
+        // The zoom change: the library reads and maps with 2, the counter restarts
+        // and says why, and the clamp lands exactly on the narrowed boundary.
+        {"faces-track-15.svg",
+         {"zoom read 2, mapped with 2", "face 1: reset, counter 0 (zoom read 1 -&gt; 2; zoom mapped with 1 -&gt; 2)",
+          ">boundary = clamped<", "drawn at 0.5 picture pixels per frame pixel", ">1800<"}},
+    };
+    for (const Picture& picture : pictures) {
         SCOPED_TRACE(picture.file);
         const std::string svg = FileText(m_root / "face-track" / picture.file);
         size_t input = 0;
@@ -407,8 +422,11 @@ TEST_F(SimRun, FaceTrackDampsTheStableFaceAndStartsOverAtTheZoomChange)
             input += rect.find("stroke=\"#d03030\"") != std::string::npos ? 1 : 0;
             smoothed += rect.find("stroke=\"#1a9641\"") != std::string::npos ? 1 : 0;
         }
-        EXPECT_EQ(input, picture.frames);
-        EXPECT_EQ(smoothed, picture.frames);
+        EXPECT_EQ(input, 1u);
+        EXPECT_EQ(smoothed, 1u);
+        for (const char* text : picture.texts) {
+            EXPECT_NE(svg.find(text), std::string::npos) << text;
+        }
     }
 }
 
@@ -659,7 +677,9 @@ TEST_F(SimRun, ReportShowsWhatTheLibraryUsedAndWhatItsGatesSkipped)
     };
     EXPECT_TRUE(skipped(jpeg, "GPS left out of the JPEG: the library answered GPS disabled (1)")) << jpeg["skipped"];
     EXPECT_TRUE(skipped(jpeg, "vendor flag com.quorvia.capture.metadata/zrCamera2Flag is 0")) << jpeg["skipped"];
-    EXPECT_TRUE(skipped(jpeg, "tag android.control.afMode absent from the request metadata")) << jpeg["skipped"];
+    // An absent tag is told once, by its read line, not again among the skipped steps.
+    EXPECT_FALSE(skipped(jpeg, "tag ")) << jpeg["skipped"];
+    EXPECT_EQ(jpeg["results"]["gpsDisabled"], 1);
     for (const nlohmann::json& write : jpeg["exif"]) {
         SCOPED_TRACE(write.dump());
         EXPECT_EQ(write["kept"], write["name"].get<std::string>().rfind("GPS", 0) != 0);
@@ -675,12 +695,115 @@ TEST_F(SimRun, ReportShowsWhatTheLibraryUsedAndWhatItsGatesSkipped)
     });
     ASSERT_NE(read, reads.end()) << reads;
     EXPECT_EQ((*read)["value"], 1);
+    const std::string text = FileText(m_root / "out" / "report.txt");
+    const std::string absent = "read android.control.afMode (request) = absent: the library skips";
+    ASSERT_NE(text.find(absent), std::string::npos) << text;
+    EXPECT_EQ(text.find(absent, text.find(absent) + 1), std::string::npos) << text;
+    EXPECT_EQ(text.find("skipped: tag "), std::string::npos) << text;
 
     EXPECT_EQ(face["effective"]["zoomRead"], 2.0);
     EXPECT_EQ(face["effective"]["zoomForRoi"], 1.0);
     EXPECT_EQ(face["effective"]["sceneMode"], 19);
     EXPECT_TRUE(skipped(face, "reference-frame ROI mapping (command 1): scene 19 is not a face-ROI scene"));
     EXPECT_TRUE(skipped(face, "clamp into the boundary (command 2): scene 19 is not a face-ROI scene"));
+}
+
+// A tag the scenario gives that the library never reads is named once in a WARN
+// line: request tags under their request, static tags at the end of the run.
+TEST_F(SimRun, ReportWarnsOfEachGivenTagTheLibraryNeverRead)
+{
+    const fs::path scenario = WriteScenario(R"({
+      "static": {"com.quorvia.device.capabilities": {"supportQxSEFaceAlgoSceneInfo": [50, 60]}},
+      "cameras": [{"key": 1, "utilities": ["jpeg", "image_buffer"]}],
+      "requests": [
+        {"camera": 1, "name": "buffer", "metadata": {"com.quorvia.capture.metadata": {"cameraSceneMode": 19}},
+         "commands": [{"kind": "image_buffer_size", "size": 10, "reduce": 1}]},
+        {"camera": 1, "name": "capture", "metadata": {"com.quorvia.capture.metadata": {"cameraSceneMode": 19}},
+         "commands": [{"kind": "jpeg_capture"}]}]})");
+    std::string errors;
+    ASSERT_EQ(Run(scenario.string(), m_root / "out", errors), 0) << errors;
+    const nlohmann::json report = nlohmann::json::parse(FileText(m_root / "out" / "report.json"));
+    const std::string requestWarning =
+        "tag com.quorvia.capture.metadata/cameraSceneMode given in the request metadata: the library never read it";
+    EXPECT_EQ(report["requests"][0]["warnings"], nlohmann::json::array({requestWarning}));
+    EXPECT_EQ(report["requests"][1]["warnings"], nlohmann::json::array());
+    EXPECT_EQ(report["warnings"], nlohmann::json::array({"tag com.quorvia.device.capabilities/supportQxSEFaceAlgoSceneInfo "
+                                                         "given in the static metadata: the library never read it"}));
+    const std::string text = FileText(m_root / "out" / "report.txt");
+    EXPECT_NE(text.find("  WARN " + requestWarning + "\n"), std::string::npos) << text;
+    EXPECT_EQ(report["summary"]["warnings"], 1);
+}
+
+// A long session's memory follows one request, not the whole run: the reports
+// and the page are written as each request completes.
+TEST_F(SimRun, LongSessionPeaksBelowItsMemoryBound)
+{
+    if (PA_SIM_MEASURES_MEMORY == 0) {
+        GTEST_SKIP() << "peak memory is measured only in a native build without sanitizers";
+    }
+    constexpr long kBoundKilobytes = 300L * 1024L;
+    const fs::path scenario = m_root / "large.json";
+    ASSERT_EQ(std::system(("'" + std::string(PA_SIM_LARGE_SCENARIO) + "' 30000 > '" + scenario.string() + "'").c_str()),
+              0);
+    ASSERT_GT(fs::file_size(scenario), 14000000u);
+    std::string errors;
+    ASSERT_EQ(Run(scenario.string(), m_root / "out", errors, "--stable"), 0) << errors;
+    // The largest of this process's children so far: the run above.
+    rusage usage{};
+    ASSERT_EQ(getrusage(RUSAGE_CHILDREN, &usage), 0);
+    EXPECT_LE(usage.ru_maxrss, kBoundKilobytes) << "peak kB of a 30,000-request run: the run holds what it wrote";
+    const nlohmann::json report = nlohmann::json::parse(FileText(m_root / "out" / "report.json"));
+    EXPECT_EQ(report["requests"].size(), 30000u);
+}
+
+// The read-back marks a tag whose bytes in the file are not the ones written and
+// a kept write the file lacks, and leaves a tag the file holds as written unmarked.
+TEST_F(SimRun, ExifReadBackMarksWhatTheFileHoldsOtherwiseThanWritten)
+{
+    pa_sim::ExifWrite description;
+    description.tagId = 0x002C010E;  // ImageDescription, IFD0
+    description.exifTag = 0x010E;
+    description.name = "ImageDescription";
+    description.type = 2;  // ASCII
+    description.count = 4;
+    description.bytes = {'h', 'd', 'r', 0};
+    description.value = "hdr";
+    pa_sim::CaptureValues values;
+    values.dateTime = "2024:01:01 12:00:00";
+    const fs::path jpeg = m_root / "capture.jpg";
+    pa_sim::WriteJpegFile(jpeg.string(), pa_sim::BuildCaptureExif(values, {description}), 1);
+
+    pa_sim::ExifWrite otherText = description;
+    otherText.bytes = {'s', 'd', 'r', 0};
+    pa_sim::ExifWrite lightSource;
+    lightSource.tagId = 0x00A69208;
+    lightSource.exifTag = 0x9208;
+    lightSource.name = "LightSource";
+    lightSource.type = 3;  // SHORT
+    lightSource.count = 1;
+    lightSource.bytes = {255, 0};
+    lightSource.value = 255;
+    struct Case {
+        const char* name;
+        std::vector<pa_sim::ExifWrite> writes;
+        const char* tag;
+        bool inFile;
+        bool differs;
+    };
+    const Case cases[] = {
+        {"the bytes written", {description}, "0x010E", true, false},
+        {"other bytes than written", {otherText}, "0x010E", true, true},
+        {"a kept write the file lacks", {description, lightSource}, "0x9208", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const nlohmann::json rows = pa_sim::ReadBackExif(jpeg.string(), c.writes);
+        ASSERT_TRUE(rows.is_array());
+        const auto row = std::find_if(rows.begin(), rows.end(), [&c](const nlohmann::json& r) { return r["tag"] == c.tag; });
+        ASSERT_NE(row, rows.end()) << rows;
+        EXPECT_EQ(!(*row)["value"].is_null(), c.inFile) << *row;
+        EXPECT_EQ((*row)["differs"], c.differs) << *row;
+    }
 }
 
 }  // namespace

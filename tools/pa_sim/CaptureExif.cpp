@@ -108,28 +108,30 @@ ExifWrite DescribeExifWrite(const host_standin::RecordedExifTag& tag)
         }
     } else {
         write.bytes = tag.bytes;
-        std::string hex;
-        for (const uint8_t byte : tag.bytes) {
-            hex += HexText(byte, 2).substr(2);
-        }
-        write.value = hex;
+        write.value = HexBytes(tag.bytes.data(), tag.bytes.size());
         write.meaning = write.exifTag == EXIF_TAG_MAKER_NOTE ? PrintableText(tag.bytes) : "";
     }
     return write;
 }
 
+ExifIfd WriteIfd(const ExifWrite& write)
+{
+    const HostExifTag* known = FindHostTag(write.tagId);
+    return known != nullptr ? known->ifd : EXIF_IFD_EXIF;
+}
+
 void MarkKeptWrites(std::vector<ExifWrite>& writes, bool gpsDisabled)
 {
-    const auto ifdOf = [](const ExifWrite& write) {
-        const HostExifTag* known = FindHostTag(write.tagId);
-        return known != nullptr ? known->ifd : EXIF_IFD_EXIF;
-    };
     for (size_t i = 0; i < writes.size(); ++i) {
         bool replaced = false;
         for (size_t later = i + 1; later < writes.size(); ++later) {
-            replaced = replaced || (writes[later].exifTag == writes[i].exifTag && ifdOf(writes[later]) == ifdOf(writes[i]));
+            replaced = replaced || (writes[later].exifTag == writes[i].exifTag && WriteIfd(writes[later]) == WriteIfd(writes[i]));
         }
-        writes[i].kept = !replaced && !(gpsDisabled && ifdOf(writes[i]) == EXIF_IFD_GPS);
+        const bool gpsLeftOut = gpsDisabled && WriteIfd(writes[i]) == EXIF_IFD_GPS;
+        writes[i].kept = !replaced && !gpsLeftOut;
+        writes[i].notKept = replaced     ? "a later write of the same tag replaced it"
+                            : gpsLeftOut ? "a GPS tag, and the library answered GPS disabled"
+                                         : "";
     }
 }
 
@@ -173,8 +175,7 @@ std::vector<uint8_t> BuildCaptureExif(const CaptureValues& values, const std::ve
         if (!write.kept) {
             continue;
         }
-        const HostExifTag* known = FindHostTag(write.tagId);
-        block.SetRaw(known != nullptr ? known->ifd : EXIF_IFD_EXIF, write.exifTag, static_cast<ExifFormat>(write.type),
+        block.SetRaw(WriteIfd(write), write.exifTag, static_cast<ExifFormat>(write.type),
                      write.count, write.bytes);
     }
     return block.Serialize();

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <libexif/exif-ifd.h>
+
 #include "host_standin/ExifRecorder.h"
 #include "tools/pa_sim/RunRecord.h"
 
@@ -33,6 +35,9 @@ ExifWrite DescribeExifWrite(const host_standin::RecordedExifTag& tag);
 // tag replaces (the MakerNote is written several times), and with
 // `gpsDisabled` every write into the GPS IFD.
 void MarkKeptWrites(std::vector<ExifWrite>& writes, bool gpsDisabled);
+
+// The IFD the JPEG holds `write` in.
+ExifIfd WriteIfd(const ExifWrite& write);
 
 // The APP1 payload for the capture. Tags the library wrote go where the EXIF
 // standard puts them (IFD0, EXIF or GPS IFD), those MarkKeptWrites left kept;

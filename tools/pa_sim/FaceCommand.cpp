@@ -112,6 +112,7 @@ public:
     {
         const auto utility = std::static_pointer_cast<FDUtils>(context.registry.GetIUtils(UTILS_TYPE_FD, context.key));
         const float zoomRead = utility->GetCurrentZoomRatio();
+        m_zoomRead = zoomRead;
         m_zoomForRoi = zoomRead;
         utility->UpdateZoomRatio(m_zoomForRoi);
         const bool sceneAdjusts = utility->IsSceneNeedAdjustFaceROI();
@@ -136,6 +137,7 @@ public:
         FaceFrame& picture = context.faceSequences.Frame(m_in.sequence, context.filePrefix);
         picture.frame = m_in.frame;
         picture.reference = Box{0, 0, m_in.reference.width, m_in.reference.height};
+        picture.zoomRead = m_zoomRead;
         picture.zoom = m_zoomForRoi;
         picture.scene = m_sceneMode;
         record.inputs = {{"sequence", m_in.sequence}, {"frame", m_in.frame}};
@@ -226,6 +228,7 @@ public:
 
 private:
     FaceFrameInput m_in;
+    float m_zoomRead = 1.0F;
     float m_zoomForRoi = 1.0F;
     uint32_t m_sceneMode = 0;
 };

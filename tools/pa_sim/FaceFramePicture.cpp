@@ -19,6 +19,11 @@ constexpr double kCornerPad = 3.0;       // frame pixels shown around the corner
 constexpr double kMinimumCornerSpan = 10.0;
 constexpr double kMaximumMagnification = 24.0;
 constexpr double kPixelGridFrom = 6.0;  // magnification from which every pixel is ruled
+constexpr double kAxisLeft = 56.0;      // room for the y axis' labels
+constexpr double kAxisRight = 12.0;
+constexpr double kAxisBand = 24.0;      // room for the x axis' labels above the frame
+constexpr double kFaceLabelBand = 20.0; // a face label under a box at the frame's bottom
+constexpr double kTickCount = 10.0;     // ticks across the longer side, about
 
 // Frame coordinates to picture coordinates.
 struct View {
@@ -37,14 +42,27 @@ struct View {
     }
 };
 
-void DrawLegend(SvgCanvas& svg, const std::string& title, const std::vector<FaceFrame>& frames, size_t first,
-                size_t last)
+// Tick spacing in frame pixels: 1, 2 or 5 times a power of ten, about
+// kTickCount ticks across `span`.
+double TickStep(double span)
 {
-    const FaceFrame& head = frames[first];
+    const double raw = std::max(span / kTickCount, 1.0);
+    const double power = std::pow(10.0, std::floor(std::log10(raw)));
+    for (const double factor : {1.0, 2.0, 5.0}) {
+        if (factor * power >= raw) {
+            return factor * power;
+        }
+    }
+    return 10.0 * power;
+}
+
+void DrawLegend(SvgCanvas& svg, const std::string& title, const FaceFrame& frame, double scale)
+{
     svg.Text({6, 18},
-             title + ": frames " + std::to_string(head.frame) + " to " + std::to_string(frames[last].frame) +
-                 " (" + head.label + " .. " + frames[last].label + "), zoom " + LabelNumber(head.zoom) + ", scene " +
-                 std::to_string(head.scene),
+             title + ": frame " + std::to_string(frame.frame) + " (" + frame.label + "), zoom read " +
+                 LabelNumber(frame.zoomRead) + ", mapped with " + LabelNumber(frame.zoom) + ", scene " +
+                 std::to_string(frame.scene) + "; drawn at " + LabelNumber(std::round(scale * 1000.0) / 1000.0) +
+                 " picture pixels per frame pixel",
              14);
     LegendRow legend(svg, {6, 42}, 12);
     legend.Line(kFrameColour, "", "reference frame");
@@ -56,33 +74,116 @@ void DrawLegend(SvgCanvas& svg, const std::string& title, const std::vector<Face
     legend.Line(kSmoothedColour, "", "smoothed face");
 }
 
-// Every frame's clamp and ROI faint, the last frame's strong.
-void DrawWindows(SvgCanvas& svg, const View& view, const std::vector<FaceFrame>& frames, size_t first, size_t last)
+// Pixel axes along the top and the left of the reference frame, in frame pixels.
+void DrawAxes(SvgCanvas& svg, const View& view, const Box& reference)
 {
-    for (size_t i = first; i <= last; ++i) {
-        const double opacity = i == last ? 1.0 : 0.3;
-        const FaceFrame& frame = frames[i];
-        if (frame.hasClamp) {
-            view.Box(svg, frame.clampInput, Stroke{kClampColour, 1.0, kInputDashes, opacity});
-            view.Box(svg, frame.clamped, Stroke{kClampColour, 1.5, "", opacity});
-        }
-        if (frame.hasRoi) {
-            view.Box(svg, frame.roi, Stroke{kSceneColour, 1.5, "", opacity});
-        }
+    const Stroke tick{kFrameColour, 1.0, ""};
+    const double width = static_cast<double>(reference.width);
+    const double height = static_cast<double>(reference.height);
+    const double step = TickStep(std::max(width, height));
+    for (double x = 0.0; x <= width; x += step) {
+        const Point at = view.At(x, 0.0);
+        svg.Line({at.x, at.y - 6}, at, tick);
+        svg.Text({at.x, at.y - 9}, LabelNumber(x), 10, "#404040", Anchor::Middle);
+    }
+    for (double y = 0.0; y <= height; y += step) {
+        const Point at = view.At(0.0, y);
+        svg.Line({at.x - 6, at.y}, at, tick);
+        svg.Text({at.x - 9, at.y + 4}, LabelNumber(y), 10, "#404040", Anchor::End);
     }
 }
 
-// The last frame's clamp and ROI named, drawn over the face boxes.
-void LabelWindows(SvgCanvas& svg, const View& view, const FaceFrame& frame)
+// A rectangle of the frame with its name, for telling coincident ones apart.
+struct NamedBox {
+    std::string name;
+    Box box;
+};
+
+std::vector<NamedBox> FrameBoxes(const FaceFrame& frame)
 {
+    std::vector<NamedBox> boxes = {{"reference frame", frame.reference}, {"boundary", frame.boundary}};
     if (frame.hasClamp) {
-        const Point at = view.At(static_cast<double>(frame.clamped.left), static_cast<double>(frame.clamped.top));
-        svg.Text({at.x + 4, at.y + 14}, "clamped, frame " + std::to_string(frame.frame), 11, kClampColour);
+        boxes.push_back({"clamp in", frame.clampInput});
+        boxes.push_back({"clamped", frame.clamped});
     }
     if (frame.hasRoi) {
-        const Point at =
-            view.At(static_cast<double>(frame.roi.left + frame.roi.width), static_cast<double>(frame.roi.top));
-        svg.Text({at.x + 10, at.y + 10}, "mapped ROI, frame " + std::to_string(frame.frame), 11, kSceneColour);
+        boxes.push_back({"mapped ROI", frame.roi});
+    }
+    for (const FaceSample& sample : frame.faces) {
+        const std::string face = "face " + std::to_string(sample.id);
+        boxes.push_back({face + " input", sample.input});
+        boxes.push_back({face + " smoothed", sample.smoothed});
+    }
+    return boxes;
+}
+
+// Rectangles drawn over each other hide each other: each set of equal ones is
+// named in one label inside its top-left corner ("boundary = clamped").
+void LabelCoincident(SvgCanvas& svg, const View& view, const FaceFrame& frame)
+{
+    const std::vector<NamedBox> boxes = FrameBoxes(frame);
+    std::vector<bool> named(boxes.size(), false);
+    std::map<std::pair<int64_t, int64_t>, int> linesAt;
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        std::string label = boxes[i].name;
+        for (size_t j = i + 1; j < boxes.size(); ++j) {
+            if (!named[j] && boxes[j].box == boxes[i].box) {
+                label += " = " + boxes[j].name;
+                named[j] = true;
+            }
+        }
+        if (named[i] || label == boxes[i].name) {
+            continue;
+        }
+        int& line = linesAt[{boxes[i].box.left, boxes[i].box.top}];
+        const Point at = view.At(static_cast<double>(boxes[i].box.left), static_cast<double>(boxes[i].box.top));
+        svg.Text({at.x + 4, at.y + 14 + 13.0 * line}, label, 11, "#202020");
+        ++line;
+    }
+}
+
+// The frame's clamp and ROI.
+void DrawWindows(SvgCanvas& svg, const View& view, const FaceFrame& frame)
+{
+    if (frame.hasClamp) {
+        view.Box(svg, frame.clampInput, Stroke{kClampColour, 1.0, kInputDashes});
+        view.Box(svg, frame.clamped, Stroke{kClampColour, 1.5, ""});
+    }
+    if (frame.hasRoi) {
+        view.Box(svg, frame.roi, Stroke{kSceneColour, 1.5, ""});
+    }
+}
+
+const char* StepWords(SmoothingStep step)
+{
+    switch (step) {
+    case SmoothingStep::FirstSeen:
+        return "first seen";
+    case SmoothingStep::Counting:
+        return "counting";
+    case SmoothingStep::Smoothed:
+        return "damped";
+    case SmoothingStep::Reset:
+        return "reset";
+    }
+    return "";
+}
+
+// The frame's face boxes, each labelled with what the smoothing did and, for a
+// reset, its cause (against the face's frame before, `previous`).
+void DrawFaces(SvgCanvas& svg, const View& view, const FaceFrame& frame, const FaceFrame* previous)
+{
+    for (const FaceSample& sample : frame.faces) {
+        view.Box(svg, sample.input, Stroke{kInputColour, 1.0, kInputDashes});
+        view.Box(svg, sample.smoothed, Stroke{kSmoothedColour, 1.5, ""});
+        const Box& box = sample.smoothed;
+        const Point under = view.At(static_cast<double>(box.left), static_cast<double>(box.top + box.height));
+        std::string label = "face " + std::to_string(sample.id) + ": " + StepWords(sample.step) + ", counter " +
+                            std::to_string(sample.delay);
+        if (sample.step == SmoothingStep::Reset && previous != nullptr) {
+            label += " (" + ResetCause(*previous, frame) + ")";
+        }
+        svg.Text({under.x, under.y + 14}, label, 11, sample.step == SmoothingStep::Reset ? kResetColour : kSmoothedColour);
     }
 }
 
@@ -90,23 +191,6 @@ struct FaceBoxes {
     std::vector<const FaceFrame*> frames;
     std::vector<const FaceSample*> samples;
 };
-
-void DrawFaces(SvgCanvas& svg, const View& view, const std::map<int32_t, FaceBoxes>& faces)
-{
-    for (const auto& [id, boxes] : faces) {
-        for (size_t i = 0; i < boxes.samples.size(); ++i) {
-            const double opacity = 0.3 + 0.7 * static_cast<double>(i + 1) / static_cast<double>(boxes.samples.size());
-            view.Box(svg, boxes.samples[i]->input, Stroke{kInputColour, 1.0, kInputDashes, opacity});
-            view.Box(svg, boxes.samples[i]->smoothed, Stroke{kSmoothedColour, 1.5, "", opacity});
-        }
-        const Box& last = boxes.samples.back()->smoothed;
-        const Point under = view.At(static_cast<double>(last.left), static_cast<double>(last.top + last.height));
-        svg.Text({under.x, under.y + 14},
-                 "face " + std::to_string(id) + ", frames " + std::to_string(boxes.frames.front()->frame) + " to " +
-                     std::to_string(boxes.frames.back()->frame),
-                 11, kSmoothedColour);
-    }
-}
 
 // The corners of one kind of box (input or smoothed), the frame numbers of the
 // boxes that share a corner joined into one label.
@@ -156,7 +240,7 @@ private:
     std::vector<Placed> m_placed;
 };
 
-constexpr double kLabelCharWidth = 6.7;  // of the 11-pixel monospace labels
+constexpr double kLabelCharWidth = 11.0 * kCharAdvance;  // of the 11-pixel labels
 
 // The corners with their two edges (clipped to the panel) and their frame
 // numbers, the input's up and left, the smoothed boxes' at the end of the top
@@ -220,15 +304,15 @@ void DrawCornerPanel(SvgCanvas& svg, int32_t id, const FaceBoxes& boxes, double 
 
 }  // namespace
 
-SvgCanvas DrawFaceFrames(const std::string& title, const std::vector<FaceFrame>& frames, size_t first, size_t last)
+SvgCanvas DrawFaceFrame(const std::string& title, const std::vector<FaceFrame>& frames, size_t first, size_t index)
 {
-    const FaceFrame& head = frames[first];
+    const FaceFrame& frame = frames[index];
     const double scale =
-        head.reference.width > 0 ? kPictureWidth / static_cast<double>(head.reference.width) : 1.0;
-    const double frameHeight = static_cast<double>(head.reference.height) * scale;
+        frame.reference.width > 0 ? kPictureWidth / static_cast<double>(frame.reference.width) : 1.0;
+    const double frameHeight = static_cast<double>(frame.reference.height) * scale;
 
     std::map<int32_t, FaceBoxes> faces;
-    for (size_t i = first; i <= last; ++i) {
+    for (size_t i = first; i <= index; ++i) {
         for (const FaceSample& sample : frames[i].faces) {
             faces[sample.id].frames.push_back(&frames[i]);
             faces[sample.id].samples.push_back(&sample);
@@ -236,22 +320,26 @@ SvgCanvas DrawFaceFrames(const std::string& title, const std::vector<FaceFrame>&
     }
     const size_t perRow = static_cast<size_t>(kPictureWidth / (kCornerPanel + kCornerGap / 2.0));
     const size_t rows = (faces.size() + perRow - 1) / perRow;
-    const double cornersTop = kLabelBand + frameHeight + 20.0 + kCornerGap;
-    SvgCanvas svg(kPictureWidth, cornersTop + static_cast<double>(rows) * (kCornerPanel + kCornerGap));
+    const double frameTop = kLabelBand + kAxisBand;
+    const double cornersTop = frameTop + frameHeight + kFaceLabelBand + kCornerGap;
+    SvgCanvas svg(kAxisLeft + kPictureWidth + kAxisRight,
+                  cornersTop + static_cast<double>(rows) * (kCornerPanel + kCornerGap));
 
-    DrawLegend(svg, title, frames, first, last);
-    const View view{scale, 0.0, kLabelBand};
-    view.Box(svg, head.reference, Stroke{kFrameColour, 2.0, ""}, "#f4f4f4");
-    view.Box(svg, head.boundary, Stroke{kZoomColour, 2.0, ""});
-    DrawWindows(svg, view, frames, first, last);
-    DrawFaces(svg, view, faces);
-    LabelWindows(svg, view, frames[last]);
-    size_t index = 0;
+    DrawLegend(svg, title, frame, scale);
+    const View view{scale, kAxisLeft, frameTop};
+    view.Box(svg, frame.reference, Stroke{kFrameColour, 2.0, ""}, "#f4f4f4");
+    DrawAxes(svg, view, frame.reference);
+    view.Box(svg, frame.boundary, Stroke{kZoomColour, 2.0, ""});
+    DrawWindows(svg, view, frame);
+    // The frame before this one, for a reset's cause: the sequence's previous frame.
+    DrawFaces(svg, view, frame, index > 0 ? &frames[index - 1] : nullptr);
+    LabelCoincident(svg, view, frame);
+    size_t slot = 0;
     for (const auto& [id, boxes] : faces) {
-        const double x = static_cast<double>(index % perRow) * (kCornerPanel + kCornerGap);
-        const double y = cornersTop + static_cast<double>(index / perRow) * (kCornerPanel + kCornerGap);
+        const double x = kAxisLeft + static_cast<double>(slot % perRow) * (kCornerPanel + kCornerGap);
+        const double y = cornersTop + static_cast<double>(slot / perRow) * (kCornerPanel + kCornerGap);
         DrawCornerPanel(svg, id, boxes, x, y);
-        ++index;
+        ++slot;
     }
     return svg;
 }

@@ -1,8 +1,10 @@
-// The picture of a range of face frames that share a reference frame, boundary
-// and zoom: the frame with the stabilisation boundary, the clamp window, the
-// mapped ROI and every face box; below it, per face id, the top-left corners of
-// its boxes magnified and labelled with their frame numbers, so a damping of a
-// few pixels shows.
+// The picture of one face frame: the reference frame with pixel axes, the
+// stabilisation boundary, the clamp window, the mapped ROI and the frame's face
+// boxes (each with what the smoothing did, a reset with its cause), equal
+// rectangles named together; below it, per face id, the top-left corners of its
+// boxes over the frames so far that share the reference frame, boundary and
+// zoom, magnified and labelled with their frame numbers, so a damping of a few
+// pixels shows.
 #ifndef TOOLS_PA_SIM_FACEFRAMEPICTURE_H
 #define TOOLS_PA_SIM_FACEFRAMEPICTURE_H
 
@@ -14,8 +16,9 @@
 
 namespace pa_sim {
 
-// Draws frames [first, last] of the sequence `title`.
-SvgCanvas DrawFaceFrames(const std::string& title, const std::vector<FaceFrame>& frames, size_t first, size_t last);
+// Draws frame `index` of the sequence `title`, with the corners of frames
+// [first, index].
+SvgCanvas DrawFaceFrame(const std::string& title, const std::vector<FaceFrame>& frames, size_t first, size_t index);
 
 }  // namespace pa_sim
 

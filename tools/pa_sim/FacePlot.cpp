@@ -19,6 +19,7 @@ constexpr double kPanelTitle = 22.0;
 constexpr double kPanel = 120.0;  // height of a value panel
 constexpr double kCounterPanel = 90.0;
 constexpr double kBottom = 44.0;  // frame-number axis
+constexpr double kResetLine = 16.0;  // the resets' labels, under the axis
 constexpr double kMinimumSpan = 8.0;  // pixels of the frame shown at least per panel
 constexpr double kFontSize = 12.0;
 constexpr int kValueTicks = 4;
@@ -197,18 +198,23 @@ void DrawCounterPanel(SvgCanvas& svg, const std::vector<FacePoint>& points, cons
         steps.push_back({x + axis.Step() / 2.0, y});
     }
     svg.Polyline(steps, Stroke{kCounterColour, 2.0, ""});
-    for (const FacePoint& point : points) {
+    for (size_t i = 0; i < points.size(); ++i) {
+        const FacePoint& point = points[i];
         const double x = axis.X(point);
         const double y = values.Y(point.sample->delay);
         svg.Text({x, y - 5}, std::to_string(point.sample->delay), 11, kCounterColour, Anchor::Middle);
-        const bool left = x > kWidth - kRight - kMarkerLabelWidth;
-        const Point at{left ? x - 4 : x + 4, top + 14};
-        const Anchor anchor = left ? Anchor::End : Anchor::Start;
-        if (point.sample->step == SmoothingStep::Reset) {
-            svg.Text(at, "reset", 11, kResetColour, anchor);
-        } else if (point.sample->step == SmoothingStep::FirstSeen) {
-            svg.Text(at, "first seen", 11, "#404040", anchor);
+        const bool reset = point.sample->step == SmoothingStep::Reset;
+        if (!reset && point.sample->step != SmoothingStep::FirstSeen) {
+            continue;
         }
+        const std::string label = !reset ? "first seen"
+                                  : i > 0 ? "reset: " + ResetCause(*points[i - 1].frame, *point.frame)
+                                          : "reset";
+        // A label that would run past the panel's right edge ends at its line instead.
+        // A reset's label, long with its cause, goes on its own line under the frame-number axis.
+        const bool left = x + 4 + static_cast<double>(label.size()) * 11.0 * kCharAdvance > kWidth - kRight;
+        const Point at{left ? x - 4 : x + 4, reset ? top + kCounterPanel + kBottom + 10.0 : top + 14};
+        svg.Text(at, label, 11, reset ? kResetColour : "#404040", left ? Anchor::End : Anchor::Start);
     }
 }
 
@@ -233,7 +239,7 @@ SvgCanvas DrawFacePlot(const std::string& title, int32_t id, const std::vector<F
     constexpr size_t kPanels = sizeof(kQuantities) / sizeof(kQuantities[0]);
     const double counterTop = kTop + kPanels * (kPanelTitle + kPanel) + kPanelTitle;
     const double bottom = counterTop + kCounterPanel;
-    SvgCanvas svg(kWidth, bottom + kBottom);
+    SvgCanvas svg(kWidth, bottom + kBottom + kResetLine);
     DrawLegend(svg, title, id, points.size());
     if (points.empty()) {
         return svg;

@@ -1,7 +1,7 @@
-// The face frames of a run, by sequence, and their pictures: per range of frames
-// that share a reference frame, boundary and zoom, a picture of the frame with
-// every face box labelled by its frame number, the mapped ROI and the clamp
-// window; per face id, a plot of its box over the frames.
+// The face frames of a run, by sequence, and their pictures: per frame, a
+// picture of the frame with its face boxes, the mapped ROI and the clamp window,
+// and the face corners of the frames before it that share its reference frame,
+// boundary and zoom; per face id, a plot of its box over the frames.
 #ifndef TOOLS_PA_SIM_FACESEQUENCES_H
 #define TOOLS_PA_SIM_FACESEQUENCES_H
 
@@ -47,7 +47,8 @@ struct FaceFrame {
     uint64_t frame = 0;  // the host's frame number
     Box reference;      // the reference frame (left and top 0)
     Box boundary;       // the zoom-visible stabilisation boundary
-    double zoom = 1.0;
+    double zoomRead = 1.0;  // the zoom ratio the library read
+    double zoom = 1.0;      // the zoom it mapped with, after the zoom source
     uint32_t scene = 0;
     bool hasRoi = false;
     Box roi;  // the ROI mapped into the reference frame
@@ -57,12 +58,19 @@ struct FaceFrame {
     std::vector<FaceSample> faces;
 };
 
+// Why a face's counter restarted at `frame` after `previous` (its last frame
+// before): "zoom read 1 -> 2", "zoom mapped with 1 -> 2", "scene 5 -> 19", "frame
+// 115 -> 117, a number skipped", joined by "; "; "no zoom, scene or frame-number
+// change seen" when none.
+std::string ResetCause(const FaceFrame& previous, const FaceFrame& frame);
+
 class FaceSequences {
 public:
     // Adds to the frame `label` of `sequence`, creating it as the last frame when new.
     FaceFrame& Frame(const std::string& sequence, const std::string& label);
 
-    // Writes the pictures into `folder`; returns their file names. Throws
+    // Writes the pictures into `folder` (faces-<sequence>-<N>.svg for the N-th
+    // frame, faces-<sequence>-face<id>.svg per face); returns their file names. Throws
     // std::runtime_error when a file cannot be written.
     std::vector<std::string> Draw(const std::string& folder) const;
 

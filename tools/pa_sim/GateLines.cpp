@@ -14,16 +14,17 @@ std::vector<std::string> GateLines(const std::vector<ReadValue>& reads)
 {
     std::vector<std::string> lines;
     for (const ReadValue& read : reads) {
-        const bool vendorFlag = read.tag == kVendorFlag;
-        if (read.value.is_null()) {
-            lines.push_back("tag " + read.tag + " absent from the " + read.scope +
-                            " metadata: the library skips what needs it or takes its default" +
-                            (vendorFlag ? std::string(" (vendor flag off: it skips ") + kVendorSteps + ")" : ""));
-        } else if (vendorFlag && read.value == 0) {
+        if (read.tag == kVendorFlag && !read.value.is_null() && read.value == 0) {
             lines.push_back(std::string("vendor flag ") + kVendorFlag + " is 0: the library skips " + kVendorSteps);
         }
     }
     return lines;
+}
+
+std::string AbsentTagNote(const std::string& tag)
+{
+    return std::string("the library skips what needs it or takes its default") +
+           (tag == kVendorFlag ? std::string(" (vendor flag off: it skips ") + kVendorSteps + ")" : "");
 }
 
 }  // namespace pa_sim

@@ -8,6 +8,7 @@
 #include "host_standin/MetadataStore.h"
 #include "platform_adapter/utils/ife/HWLIFEUtils.h"
 #include "tools/pa_sim/FieldReaders.h"
+#include "tools/pa_sim/MetadataReads.h"
 #include "tools/pa_sim/TextFormat.h"
 
 namespace pa_sim {
@@ -94,7 +95,7 @@ std::unique_ptr<SimCommand> ParseIfeSfeOverrideCommand(const ScenarioNode& comma
         ispData->exposureCount2 = exposureCount2;
         host_standin::SfeStageRecord stageRecord = stage;
         // The host's pipeline reader answers the stage record (absent without one).
-        SFEOverrideParams params{host_standin::MakeGetDataList(),
+        SFEOverrideParams params{RecordingReads(host_standin::MakeGetDataList()),
                                  host_standin::MakeStageRecordReader(hasStage ? &stageRecord : nullptr),
                                  ispData.get(), 0, muxCount, 0, stageTag};
         context.registry.Execute(&params, UTILS_TYPE_HWL_IFE, HWLIFEUtils::CMD_OVERRIDE_SFE_DATA, context.key);
@@ -116,7 +117,7 @@ std::unique_ptr<SimCommand> ParseIfeAwbGainsCommand(const ScenarioNode& command)
     return std::make_unique<IfeCommand>([gains](CommandContext& context, CommandRecord& record) {
         record.inputs["gains"] = {ShortFloat(gains[0]), ShortFloat(gains[1]), ShortFloat(gains[2])};
         float gain[3] = {gains[0], gains[1], gains[2]};
-        AWBGainParams params{host_standin::MakeGetDataList(), &gain[0], &gain[1], &gain[2]};
+        AWBGainParams params{RecordingReads(host_standin::MakeGetDataList()), &gain[0], &gain[1], &gain[2]};
         context.registry.Execute(&params, UTILS_TYPE_HWL_IFE, HWLIFEUtils::CMD_UPDATE_AWB_GAINS, context.key);
         const char* names[3] = {"gain0", "gain1", "gain2"};
         for (size_t i = 0; i < 3; ++i) {

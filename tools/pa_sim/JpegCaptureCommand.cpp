@@ -14,6 +14,7 @@
 #include "platform_adapter/utils/JPEG/JPEGParams.h"
 #include "platform_adapter/utils/JPEG/JPEGUtils.h"
 #include "tools/pa_sim/CaptureExif.h"
+#include "tools/pa_sim/ExifReadBack.h"
 #include "tools/pa_sim/ExifMeaning.h"
 #include "tools/pa_sim/FieldReaders.h"
 #include "tools/pa_sim/JpegFile.h"
@@ -144,7 +145,7 @@ public:
         CamxDateTime dateTime{};
         ParseDateTime(in.dateTime, dateTime);
         const CamxDateTime dateBefore = dateTime;
-        uint8_t gpsEnable = 0;
+        uint8_t gpsOff = 0;  // command 10 (GetGPSEnable) answers nonzero when GPS is off
 
         const auto run = [&context](int cmd, void* value1, void* value2) {
             JPEGCmdParams params{value1, value2};
@@ -160,7 +161,7 @@ public:
         run(JPEGUtils::CMD_UPDATE_FLASH, &exif, &flash);
         run(JPEGUtils::CMD_UPDATE_GPS_COORDINATES, gps, &setters);
         run(JPEGUtils::CMD_UPDATE_GPS_DATE_TIME_STAMP, &exif, nullptr);
-        run(JPEGUtils::CMD_GET_GPS_ENABLE, &gpsEnable, nullptr);
+        run(JPEGUtils::CMD_GET_GPS_ENABLE, &gpsOff, nullptr);
         run(JPEGUtils::CMD_UPDATE_EXPOSURE_TIME, &exposureTime[0], &exposureTime[1]);
         context.registry.Execute(nullptr, UTILS_TYPE_JPEG, JPEGUtils::CMD_UPDATE_JPEG_EXIF_DATA, context.key);
         if (in.burst) {
@@ -186,7 +187,7 @@ public:
         NoteChange(record, "gpsTimestamp", in.gpsTimestamp, exif.gpsTimestamp);
         NoteChange(record, "dateTime", FormatDateTime(dateBefore), FormatDateTime(dateTime));
         NoteChange(record, "microseconds", dateBefore.microseconds, dateTime.microseconds);
-        record.results["gpsEnable"] = gpsEnable;
+        record.results["gpsDisabled"] = gpsOff;
         if (!gpsReceived.empty()) {
             record.results["gpsSetters"] = gpsReceived;
         }
@@ -196,11 +197,11 @@ public:
         }
         // The host asks the GPS switch (command 10) and, told GPS is disabled,
         // leaves the position and the GPS stamps out of the file.
-        const bool gpsDisabled = gpsEnable != 0;
+        const bool gpsDisabled = gpsOff != 0;
         MarkKeptWrites(record.exifWrites, gpsDisabled);
         if (gpsDisabled) {
             record.skipped.push_back("GPS left out of the JPEG: the library answered GPS disabled (" +
-                                     std::to_string(gpsEnable) + ")");
+                                     std::to_string(gpsOff) + ")");
         }
         record.results["flashMeaning"] = FlashWords(flash);
         CaptureValues values;
@@ -222,6 +223,7 @@ public:
         WriteJpegFile(context.outputFolder + "/" + name, BuildCaptureExif(values, record.exifWrites),
                       static_cast<uint32_t>(context.filePrefix.size()));
         record.files.push_back(name);
+        record.fileExif = ReadBackExif(context.outputFolder + "/" + name, record.exifWrites);
     }
 
 private:

@@ -110,4 +110,19 @@ std::vector<ReadValue> MetadataReadNames::Describe(const std::vector<MetadataRea
     return described;
 }
 
+std::vector<std::string> MetadataReadNames::Unread(const std::set<uint32_t>& readIds,
+                                                   const std::vector<MetadataEntry>& entries)
+{
+    std::vector<std::string> unread;
+    for (const MetadataEntry& entry : entries) {
+        const bool android = entry.section == kAndroidSection;
+        const uint32_t id =
+            android ? entry.androidId : host_standin::VendorTagRegistry::Instance().Id(entry.section, entry.name);
+        if (readIds.count(id) == 0) {
+            unread.push_back(android ? entry.name : entry.section + "/" + entry.name);
+        }
+    }
+    return unread;
+}
+
 }  // namespace pa_sim

@@ -5,6 +5,7 @@
 #define TOOLS_PA_SIM_METADATAREADS_H
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,9 @@ public:
 
     std::vector<ReadValue> Describe(const std::vector<MetadataRead>& reads, const std::vector<MetadataEntry>& request,
                                     const std::vector<MetadataEntry>& device) const;
+
+    // The names of the `entries` whose tag is none of `readIds` (ids without flags).
+    static std::vector<std::string> Unread(const std::set<uint32_t>& readIds, const std::vector<MetadataEntry>& entries);
 
 private:
     struct Known {

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 
+#include "tools/pa_sim/GateLines.h"
 #include "tools/pa_sim/TextFormat.h"
 
 namespace pa_sim {
@@ -49,10 +49,13 @@ nlohmann::json ExifJson(const ExifWrite& write)
     if (!write.meaning.empty()) {
         json["meaning"] = write.meaning;
     }
+    if (!write.kept) {
+        json["notKept"] = write.notKept;
+    }
     return json;
 }
 
-void TextLifecycle(std::ostringstream& out, const char* title, const std::vector<LifecycleRecord>& records)
+void TextLifecycle(std::ostream& out, const char* title, const std::vector<LifecycleRecord>& records)
 {
     for (const LifecycleRecord& record : records) {
         out << title << " camera \"" << record.camera << "\" (" << KeyText(record.key) << ")\n";
@@ -65,6 +68,56 @@ void TextLifecycle(std::ostringstream& out, const char* title, const std::vector
     }
 }
 
+// `value` as dump(2) writes it, every line after the first indented by `indent` more spaces.
+std::string Indented(const nlohmann::json& value, size_t indent)
+{
+    std::string text = value.dump(2);
+    const std::string margin(indent, ' ');
+    for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1)) {
+        text.insert(at + 1, margin);
+    }
+    return text;
+}
+
+void TextCommand(std::ostream& out, const CommandRecord& command)
+{
+    out << "  " << command.kind << " " << command.inputs.dump() << "\n";
+    for (const auto& [name, value] : command.effective.items()) {
+        if (name == "metadata") {
+            for (const nlohmann::json& read : value) {
+                const std::string tag = read["tag"].get<std::string>();
+                const std::string scope = read["scope"].get<std::string>();
+                out << "    read " << tag << " (" << scope << ") = "
+                    << (read["value"].is_null() ? "absent: " + AbsentTagNote(tag) : read["value"].dump()) << "\n";
+            }
+        } else {
+            out << "    used " << name << " = " << value.dump() << "\n";
+        }
+    }
+    for (const std::string& line : command.skipped) {
+        out << "    skipped: " << line << "\n";
+    }
+    for (const Correction& correction : command.corrections) {
+        out << "    corrected " << correction.field << ": " << correction.before.dump() << " -> "
+            << correction.after.dump() << "\n";
+    }
+    for (const ExifWrite& write : command.exifWrites) {
+        out << "    EXIF " << HexText(write.exifTag, 4) << " " << write.name << " (tagId " << HexText(write.tagId, 8)
+            << ") " << FieldTypeName(write.type) << "[" << write.count << "] = " << write.value.dump()
+            << (write.meaning.empty() ? "" : " (" + nlohmann::json(write.meaning).dump() + ")")
+            << (write.kept ? "" : ", not in the JPEG: " + write.notKept) << "\n";
+    }
+    if (!command.results.empty()) {
+        out << "    results " << command.results.dump() << "\n";
+    }
+    for (const LogEntry& entry : command.logs) {
+        out << "    " << LogcatLine(entry) << "\n";
+    }
+    for (const std::string& file : command.files) {
+        out << "    wrote " << file << "\n";
+    }
+}
+
 }  // namespace
 
 std::string LogcatLine(const LogEntry& entry)
@@ -74,111 +127,98 @@ std::string LogcatLine(const LogEntry& entry)
     return prefix + entry.tag + ": " + entry.text;
 }
 
-nlohmann::json ReportJson(const RunRecord& run)
+nlohmann::json RequestJson(const RequestRecord& request)
 {
-    nlohmann::json report;
-    report["scenario"] = run.scenario;
-    report["description"] = run.description;
-    report["open"] = LifecycleJson(run.opens);
-    nlohmann::json requests = nlohmann::json::array();
-    for (const RequestRecord& request : run.requests) {
-        nlohmann::json commands = nlohmann::json::array();
-        for (const CommandRecord& command : request.commands) {
-            nlohmann::json corrections = nlohmann::json::array();
-            for (const Correction& correction : command.corrections) {
-                corrections.push_back({{"field", correction.field}, {"before", correction.before},
-                                       {"after", correction.after}});
-            }
-            nlohmann::json exif = nlohmann::json::array();
-            for (const ExifWrite& write : command.exifWrites) {
-                exif.push_back(ExifJson(write));
-            }
-            commands.push_back({{"kind", command.kind}, {"inputs", command.inputs}, {"effective", command.effective},
-                                {"skipped", command.skipped}, {"corrections", corrections}, {"exif", exif},
-                                {"results", command.results}, {"log", LogsJson(command.logs)},
-                                {"files", command.files}});
+    nlohmann::json commands = nlohmann::json::array();
+    for (const CommandRecord& command : request.commands) {
+        nlohmann::json corrections = nlohmann::json::array();
+        for (const Correction& correction : command.corrections) {
+            corrections.push_back(
+                {{"field", correction.field}, {"before", correction.before}, {"after", correction.after}});
         }
-        requests.push_back({{"name", request.name}, {"camera", KeyText(request.key)}, {"host", request.host},
-                            {"metadata", request.metadata}, {"commands", commands}});
+        nlohmann::json exif = nlohmann::json::array();
+        for (const ExifWrite& write : command.exifWrites) {
+            exif.push_back(ExifJson(write));
+        }
+        nlohmann::json json = {{"kind", command.kind},       {"inputs", command.inputs},
+                               {"effective", command.effective}, {"skipped", command.skipped},
+                               {"corrections", corrections},  {"exif", exif},
+                               {"results", command.results},  {"log", LogsJson(command.logs)},
+                               {"files", command.files}};
+        if (!command.fileExif.is_null()) {
+            json["jpegExif"] = command.fileExif;
+        }
+        commands.push_back(std::move(json));
     }
-    report["requests"] = requests;
-    report["close"] = LifecycleJson(run.closes);
-    report["files"] = run.files;
-    return report;
+    return {{"name", request.name},         {"camera", KeyText(request.key)}, {"host", request.host},
+            {"metadata", request.metadata}, {"warnings", request.warnings},   {"commands", commands}};
 }
 
-std::string ReportText(const RunRecord& run)
+ReportWriter::ReportWriter(const std::string& folder)
+    : m_folder(folder), m_json(folder + "/report.json"), m_text(folder + "/report.txt")
 {
-    std::ostringstream out;
-    out << "Scenario " << run.scenario << "\n";
+    Check();
+}
+
+void ReportWriter::Check()
+{
+    if (!m_json.good() || !m_text.good()) {
+        throw std::runtime_error("cannot write the reports into " + m_folder);
+    }
+}
+
+void ReportWriter::Begin(const RunRecord& run)
+{
+    m_json << "{\n  \"scenario\": " << nlohmann::json(run.scenario).dump() << ",\n  \"description\": "
+           << nlohmann::json(run.description).dump() << ",\n  \"open\": " << Indented(LifecycleJson(run.opens), 2)
+           << ",\n  \"requests\": [";
+    m_text << "Scenario " << run.scenario << "\n";
     if (!run.description.empty()) {
-        out << run.description << "\n";
+        m_text << run.description << "\n";
     }
-    out << "\n";
-    TextLifecycle(out, "Open", run.opens);
-    for (size_t i = 0; i < run.requests.size(); ++i) {
-        const RequestRecord& request = run.requests[i];
-        out << "\nRequest " << i + 1 << " \"" << request.name << "\" on " << KeyText(request.key) << "\n";
-        out << "  host: " << request.host.dump() << "\n";
-        for (const auto& [section, tags] : request.metadata.items()) {
-            for (const auto& [name, value] : tags.items()) {
-                out << "  metadata " << section << " " << name << " = " << value.dump() << "\n";
-            }
-        }
-        for (const CommandRecord& command : request.commands) {
-            out << "  " << command.kind << " " << command.inputs.dump() << "\n";
-            for (const auto& [name, value] : command.effective.items()) {
-                if (name == "metadata") {
-                    for (const nlohmann::json& read : value) {
-                        out << "    read " << read["tag"].get<std::string>() << " (" << read["scope"].get<std::string>()
-                            << ") = " << (read["value"].is_null() ? "absent" : read["value"].dump()) << "\n";
-                    }
-                } else {
-                    out << "    used " << name << " = " << value.dump() << "\n";
-                }
-            }
-            for (const std::string& line : command.skipped) {
-                out << "    skipped: " << line << "\n";
-            }
-            for (const Correction& correction : command.corrections) {
-                out << "    corrected " << correction.field << ": " << correction.before.dump() << " -> "
-                    << correction.after.dump() << "\n";
-            }
-            for (const ExifWrite& write : command.exifWrites) {
-                out << "    EXIF " << HexText(write.exifTag, 4) << " " << write.name << " (tagId " << HexText(write.tagId, 8)
-                    << ") " << FieldTypeName(write.type) << "[" << write.count << "] = " << write.value.dump()
-                    << (write.meaning.empty() ? "" : " (" + nlohmann::json(write.meaning).dump() + ")")
-                    << (write.kept ? "" : ", not in the JPEG") << "\n";
-            }
-            if (!command.results.empty()) {
-                out << "    results " << command.results.dump() << "\n";
-            }
-            for (const LogEntry& entry : command.logs) {
-                out << "    " << LogcatLine(entry) << "\n";
-            }
-            for (const std::string& file : command.files) {
-                out << "    wrote " << file << "\n";
-            }
-        }
-    }
-    out << "\n";
-    TextLifecycle(out, "Close", run.closes);
-    for (const std::string& file : run.files) {
-        out << "wrote " << file << "\n";
-    }
-    return out.str();
+    m_text << "\n";
+    TextLifecycle(m_text, "Open", run.opens);
+    Check();
 }
 
-void WriteReports(const RunRecord& run, const std::string& folder)
+void ReportWriter::Request(const RequestRecord& request)
 {
-    const std::string jsonPath = folder + "/report.json";
-    const std::string textPath = folder + "/report.txt";
-    std::ofstream json(jsonPath);
-    json << ReportJson(run).dump(2) << "\n";
-    std::ofstream text(textPath);
-    text << ReportText(run);
-    if (!json.good() || !text.good()) {
-        throw std::runtime_error("cannot write the reports into " + folder);
+    m_json << (m_requests == 0 ? "\n    " : ",\n    ") << Indented(RequestJson(request), 4);
+    ++m_requests;
+    m_text << "\nRequest " << m_requests << " \"" << request.name << "\" on " << KeyText(request.key) << "\n";
+    m_text << "  host: " << request.host.dump() << "\n";
+    for (const auto& [section, tags] : request.metadata.items()) {
+        for (const auto& [name, value] : tags.items()) {
+            m_text << "  metadata " << section << " " << name << " = " << value.dump() << "\n";
+        }
+    }
+    for (const std::string& warning : request.warnings) {
+        m_text << "  WARN " << warning << "\n";
+    }
+    for (const CommandRecord& command : request.commands) {
+        TextCommand(m_text, command);
+    }
+    Check();
+}
+
+void ReportWriter::End(const RunRecord& run, const nlohmann::json& summary)
+{
+    m_json << (m_requests == 0 ? "],\n" : "\n  ],\n") << "  \"close\": " << Indented(LifecycleJson(run.closes), 2)
+           << ",\n  \"files\": " << Indented(nlohmann::json(run.files), 2)
+           << ",\n  \"warnings\": " << Indented(nlohmann::json(run.warnings), 2)
+           << ",\n  \"summary\": " << Indented(summary, 2) << "\n}\n";
+    m_text << "\n";
+    TextLifecycle(m_text, "Close", run.closes);
+    for (const std::string& warning : run.warnings) {
+        m_text << "WARN " << warning << "\n";
+    }
+    for (const std::string& file : run.files) {
+        m_text << "wrote " << file << "\n";
+    }
+    m_json.close();
+    m_text.close();
+    if (m_json.fail() || m_text.fail()) {
+        throw std::runtime_error("cannot write the reports into " + m_folder);
     }
 }
 

@@ -31,6 +31,7 @@ struct ExifWrite {
     // In the JPEG: false when a later write of the same tag replaced it, or
     // when it belongs to the GPS IFD and the library answered GPS disabled.
     bool kept = true;
+    std::string notKept;  // why the JPEG does not hold it; empty when kept
 };
 
 // One log line: the library's Android log or the host's CamX log.
@@ -56,6 +57,10 @@ struct CommandRecord {
     // e.g. the zoom the face utility used after its zoom source.
     nlohmann::json effective = nlohmann::json::object();
     std::vector<std::string> skipped;  // one line per step a gate skipped
+    // The EXIF of the JPEG this command wrote, read back from the file: one
+    // {ifd, tag, name, type, count, value, written, differs} per tag (null when
+    // the command wrote no JPEG).
+    nlohmann::json fileExif;
 };
 
 struct RequestRecord {
@@ -63,6 +68,7 @@ struct RequestRecord {
     unsigned long key = 0;
     nlohmann::json host = nlohmann::json::object();      // what the host services answered
     nlohmann::json metadata = nlohmann::json::object();  // section -> tag -> value as given
+    std::vector<std::string> warnings;  // tags of the request's metadata the library never read
     std::vector<CommandRecord> commands;
 };
 
@@ -77,10 +83,10 @@ struct LifecycleRecord {
 struct RunRecord {
     std::string scenario;
     std::string description;
-    std::vector<LifecycleRecord> opens;
-    std::vector<RequestRecord> requests;
+    std::vector<LifecycleRecord> opens;  // the requests go to the run's sink as they complete
     std::vector<LifecycleRecord> closes;
     std::vector<std::string> files;  // pictures drawn after the last request
+    std::vector<std::string> warnings;  // static tags the library never read
     int pid = 0;
     bool stable = false;  // no times, ids or addresses (pa-sim --stable)
 };

@@ -2,6 +2,7 @@
 
 #include <android/log.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <ctime>
@@ -28,6 +29,7 @@ namespace {
 
 using host_standin::MetadataStore;
 using host_standin::Scope;
+using QxNimb::Platform::Utils::UTILS_TYPE_EIS;
 
 // Log priorities as logcat prints them, indexed by android_LogPriority.
 constexpr char kPriorityLetters[] = {'?', '?', 'V', 'D', 'I', 'W', 'E', 'F', 'S'};
@@ -124,6 +126,14 @@ nlohmann::json StoreMetadata(Scope scope, const std::vector<MetadataEntry>& entr
     return shown;
 }
 
+// Notes the tag id of each read, without flags, into `ids`.
+void NoteReadIds(const std::vector<MetadataRead>& reads, std::set<uint32_t>& ids)
+{
+    for (const MetadataRead& read : reads) {
+        ids.insert(MetadataStore::BaseId(read.tagId));
+    }
+}
+
 std::string FilePrefix(size_t index, const std::string& name)
 {
     char number[32];
@@ -134,7 +144,7 @@ std::string FilePrefix(size_t index, const std::string& name)
 }  // namespace
 
 RunRecord RunScenario(const Scenario& scenario, const std::string& outputFolder, const ProgressFunc& progress,
-                      bool stable)
+                      RunSink& sink, bool stable)
 {
     RunRecord run;
     run.scenario = scenario.name;
@@ -167,7 +177,10 @@ RunRecord RunScenario(const Scenario& scenario, const std::string& outputFolder,
         open.logs = logs.Take(time);
         run.opens.push_back(std::move(open));
     }
-    TakeMetadataReads();  // what opening read belongs to no command
+    // What opening read belongs to no command, but it was read.
+    std::set<uint32_t> staticReads;
+    NoteReadIds(TakeMetadataReads(), staticReads);
+    sink.Opened(run);
 
     for (size_t i = 0; i < scenario.requests.size(); ++i) {
         const Request& request = scenario.requests[i];
@@ -187,6 +200,9 @@ RunRecord RunScenario(const Scenario& scenario, const std::string& outputFolder,
             camera = candidate.key == request.key ? &candidate : camera;
         }
         CommandContext context{registry, request.key, nullptr, outputFolder, "", faceSequences};
+        std::set<uint32_t> requestReads;
+        // The EIS utility reads its tags through the node callbacks, which are not observed.
+        bool readsObserved = true;
         for (size_t c = 0; c < request.commands.size(); ++c) {
             CommandRecord commandRecord;
             commandRecord.kind = request.commands[c].kind;
@@ -198,12 +214,14 @@ RunRecord RunScenario(const Scenario& scenario, const std::string& outputFolder,
             }
             request.commands[c].command->Effective(context, commandRecord);
             logs.Take(time);
-            TakeMetadataReads();
+            NoteReadIds(TakeMetadataReads(), requestReads);
             request.commands[c].command->Run(context, commandRecord);
             commandRecord.logs = logs.Take(time);
+            readsObserved = readsObserved && request.commands[c].command->UtilityType() != UTILS_TYPE_EIS;
             nlohmann::json read = nlohmann::json::array();
-            const std::vector<ReadValue> reads =
-                readNames.Describe(TakeMetadataReads(), request.metadata, scenario.staticMetadata);
+            const std::vector<MetadataRead> runReads = TakeMetadataReads();
+            NoteReadIds(runReads, requestReads);
+            const std::vector<ReadValue> reads = readNames.Describe(runReads, request.metadata, scenario.staticMetadata);
             for (const ReadValue& value : reads) {
                 read.push_back({{"tag", value.tag}, {"scope", value.scope}, {"value", value.value}});
             }
@@ -213,7 +231,13 @@ RunRecord RunScenario(const Scenario& scenario, const std::string& outputFolder,
             }
             requestRecord.commands.push_back(std::move(commandRecord));
         }
-        run.requests.push_back(std::move(requestRecord));
+        staticReads.insert(requestReads.begin(), requestReads.end());
+        if (readsObserved) {
+            for (const std::string& tag : MetadataReadNames::Unread(requestReads, request.metadata)) {
+                requestRecord.warnings.push_back("tag " + tag + " given in the request metadata: the library never read it");
+            }
+        }
+        sink.Request(requestRecord);
     }
 
     for (const Camera& camera : scenario.cameras) {
@@ -230,6 +254,16 @@ RunRecord RunScenario(const Scenario& scenario, const std::string& outputFolder,
     // Init records outlive the utilities that hold pointers to them.
     initRecords.clear();
     run.files = faceSequences.Draw(outputFolder);
+    const bool anyEis = std::any_of(scenario.requests.begin(), scenario.requests.end(), [](const Request& request) {
+        return std::any_of(request.commands.begin(), request.commands.end(), [](const auto& command) {
+            return command.command->UtilityType() == UTILS_TYPE_EIS;
+        });
+    });
+    if (!anyEis) {
+        for (const std::string& tag : MetadataReadNames::Unread(staticReads, scenario.staticMetadata)) {
+            run.warnings.push_back("tag " + tag + " given in the static metadata: the library never read it");
+        }
+    }
     MetadataStore::Instance().Clear();
     return run;
 }

@@ -25,6 +25,10 @@ struct Stroke {
 
 enum class Anchor { Start, Middle, End };
 
+// The advance of one character of the canvas' monospace font, per pixel of font
+// size: what a label of n characters at size s takes is n * s * kCharAdvance.
+constexpr double kCharAdvance = 0.61;
+
 class SvgCanvas {
 public:
     SvgCanvas(double width, double height);

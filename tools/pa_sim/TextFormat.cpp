@@ -20,6 +20,17 @@ std::string HexText(uint64_t value, int digits)
     return text;
 }
 
+std::string HexBytes(const uint8_t* data, size_t size)
+{
+    std::string hex;
+    for (size_t i = 0; i < size; ++i) {
+        char pair[3];
+        std::snprintf(pair, sizeof(pair), "%02X", data[i]);
+        hex += pair;
+    }
+    return hex;
+}
+
 double ShortFloat(float value)
 {
     char text[32];

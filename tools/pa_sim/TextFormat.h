@@ -12,6 +12,8 @@ namespace pa_sim {
 std::string KeyText(unsigned long key);
 // "0x" and `digits` upper-case hex digits.
 std::string HexText(uint64_t value, int digits);
+// Upper-case hex digits, two per byte, nothing between them.
+std::string HexBytes(const uint8_t* data, size_t size);
 // A float as a JSON number of six significant digits (1.8f reads 1.8, not
 // 1.7999999523).
 double ShortFloat(float value);

@@ -14,6 +14,7 @@
 #include "tools/pa_sim/OutputFolder.h"
 #include "tools/pa_sim/ReportDiff.h"
 #include "tools/pa_sim/ReportWriter.h"
+#include "tools/pa_sim/RunOutput.h"
 #include "tools/pa_sim/ScenarioLoader.h"
 #include "tools/pa_sim/Session.h"
 #include "tools/pa_sim/TimeZone.h"
@@ -42,8 +43,8 @@ void PrintUsage()
                 "  report.json, report.txt  per request and command: inputs, corrected values\n"
                 "                           (before -> after), EXIF tags written, log lines\n"
                 "  *.jpg                    one JPEG per capture, EXIF as the host writes it\n"
-                "  *.svg                    face pictures: per range of frames the boundary, clamp\n"
-                "                           window, ROI and face boxes; per face id a plot of its\n"
+                "  *.svg                    face pictures: per frame the boundary, clamp window,\n"
+                "                           ROI and face boxes; per face id a plot of its\n"
                 "                           box and smoothing counter over the frames\n"
                 "  index.html               the reports, JPEGs with their EXIF tags and pictures\n"
                 "The folder is written beside DIR and moved into place at the end, so a\n"
@@ -222,9 +223,9 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "pa-sim: [%zu/%zu] %s\n", index, count, name.c_str());
             }
         };
-        const pa_sim::RunRecord run = pa_sim::RunScenario(scenario, folder.Path(), progress, stable);
-        pa_sim::WriteReports(run, folder.Path());
-        pa_sim::WriteScenarioPage(pa_sim::ReportJson(run), folder.Path());
+        pa_sim::RunOutput output(folder.Path());
+        pa_sim::RunRecord run = pa_sim::RunScenario(scenario, folder.Path(), progress, output, stable);
+        output.Finish(run);
         folder.Commit();
         if (!quiet) {
             std::fprintf(stderr, "pa-sim: wrote %s\n", outDir.c_str());
