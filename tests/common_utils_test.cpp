@@ -137,14 +137,18 @@ TEST_F(CommonUtilsTest, InvalidTypeWithInstanceLogsBothMessagesOnEveryCall)
     EXPECT_THAT(log.MaskedLines(), testing::ElementsAre(factory, invalid, factory, invalid));
 }
 
+// The per-type entry of a rejected code lives for the process, so the first call
+// runs where none exists yet (also when the test is repeated in one process).
 TEST_F(CommonUtilsTest, InvalidTypePerTypeFormLogsTheFactoryOnce)
 {
-    registry.Execute(nullptr, 0, 0);
-    registry.Execute(nullptr, 0, 0);
-    registry.Initialize(nullptr, 0);
-    EXPECT_EQ(registry.GetIUtils(0), nullptr);
-    EXPECT_EQ(log.MaskedLines().size(), 1u);
-    EXPECT_EQ(log.Count(ANDROID_LOG_ERROR, "ISPHVX", FactoryMessage(0)), 1u);
+    test_support::RunInFreshProcess([&] {
+        registry.Execute(nullptr, 0, 0);
+        registry.Execute(nullptr, 0, 0);
+        registry.Initialize(nullptr, 0);
+        EXPECT_EQ(registry.GetIUtils(0), nullptr);
+        EXPECT_EQ(log.MaskedLines().size(), 1u);
+        EXPECT_EQ(log.Count(ANDROID_LOG_ERROR, "ISPHVX", FactoryMessage(0)), 1u);
+    });
 }
 
 TEST_F(CommonUtilsTest, InvalidTypeOutFormLeavesOutAndLogsOnlyTheFactory)
@@ -255,6 +259,8 @@ TEST(CommonUtilsAllocationFailure, RefusedCreationLeavesNoEntryForTheKey)
         for (size_t successes : {0u, 1u, 2u}) {
             SCOPED_TRACE(testing::Message() << "successes " << successes << ", refusals " << refusals);
             const unsigned long key = 0x900 + successes + (refusals == 1 ? 0 : 0x10);
+            // A repeated run finds the key free again, so the creation is tried again.
+            registry.UnInitialize(UTILS_TYPE_IMAGE_BUFFER, key);
             std::shared_ptr<QxNimb::Platform::Utils::UtilsBase> utils;
             size_t refused = 0;
             {
