@@ -160,6 +160,41 @@ INSTANTIATE_TEST_SUITE_P(
                     ClampCase{"FromMostNegative", {kIntMin, kIntMin, kIntMax, kIntMax}, {0, 0, 0, 0}}),
     [](const testing::TestParamInfo<ClampCase>& info) { return std::string(info.param.name); });
 
+// The boundary (30, 10, 100, 60) comes from mapping a 100 x 60 frame at zoom 1
+// with the crop (30, 10, 100, 60): its left and top differ and neither is 0, so
+// an edge clamped against the other axis's edge shows (each row's rectangle has
+// an edge between 10 and 30, or beyond the right or bottom edge).
+class OffsetBoundaryClamp : public testing::TestWithParam<ClampCase> {};
+
+TEST_P(OffsetBoundaryClamp, ClampsEachEdgeAgainstItsOwnSide)
+{
+    const ClampCase& row = GetParam();
+    TaviqFDManager manager;
+    CHIRectangle roi = {};
+    manager.UpdateReferenceFrameROI(1.0f, {100, 60}, {100, 60}, {100, 60}, {30, 10, 100, 60}, roi);
+    ExpectRect(manager.GetStabROIBoundary(), {30, 10, 100, 60});
+
+    CHIRectangle byReference = row.rect;
+    manager.UpdateStabilizationROIBoundary(byReference);
+    ExpectRect(byReference, row.expected);
+    CHIRectangle byPointer = row.rect;
+    manager.AdjustROIInBoundary(&byPointer);
+    ExpectRect(byPointer, row.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OffsetBoundaryClamp,
+    testing::Values(ClampCase{"Inside", {40, 20, 50, 30}, {40, 20, 50, 30}},
+                    ClampCase{"LeftBetweenTopAndLeft", {20, 20, 30, 30}, {30, 20, 20, 30}},
+                    ClampCase{"TopBetweenTopAndLeft", {40, 0, 30, 20}, {40, 10, 30, 10}},
+                    ClampCase{"TopBelowTheBoundaryLeft", {40, 15, 30, 20}, {40, 15, 30, 20}},
+                    ClampCase{"RightBetweenTopAndLeft", {0, 20, 20, 10}, {30, 20, 0, 10}},
+                    ClampCase{"BottomBetweenTopAndLeft", {40, 0, 10, 20}, {40, 10, 10, 10}},
+                    ClampCase{"BeyondRightAndBottom", {120, 60, 30, 30}, {120, 60, 10, 10}},
+                    ClampCase{"WhollyBelow", {40, 80, 10, 10}, {40, 70, 10, 0}},
+                    ClampCase{"Covering", {0, 0, 200, 200}, {30, 10, 100, 60}}),
+    [](const testing::TestParamInfo<ClampCase>& info) { return std::string(info.param.name); });
+
 // A zoom below 1 replaces the boundary of an earlier zoom with the whole stream,
 // so a face inside the stream is no longer squeezed into the earlier window.
 TEST(BoundaryClampAfterZoomBelowOne, KeepsAFaceInsideTheStream)
