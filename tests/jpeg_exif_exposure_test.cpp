@@ -149,6 +149,17 @@ protected:
         return fNumber;
     }
 
+    // Each index of a table in scene 19 gives the table's entry.
+    template <size_t N>
+    void ExpectEveryEntryByIndex(const float (&table)[N], size_t expectedEntries)
+    {
+        ASSERT_EQ(N, expectedEntries);
+        for (size_t index = 0; index < N; ++index) {
+            SCOPED_TRACE(index);
+            EXPECT_EQ(Run(Index(true, static_cast<int32_t>(index))), table[index]);
+        }
+    }
+
     static ApertureRequest Index(bool present, int32_t index)
     {
         ApertureRequest request;
@@ -191,22 +202,14 @@ constexpr float kTwentyThreeFNumbers[] = {
 
 TEST_F(JpegApertureTest, EverySeventeenEntryTableEntryByIndex)
 {
-    ASSERT_EQ(std::size(kSeventeenFNumbers), 17u);
-    for (int32_t index = 0; index < 17; ++index) {
-        SCOPED_TRACE(index);
-        EXPECT_EQ(Run(Index(true, index)), kSeventeenFNumbers[index]);
-    }
+    ExpectEveryEntryByIndex(kSeventeenFNumbers, 17);
 }
 
 TEST_F(JpegApertureTest, EveryTwentyThreeEntryTableEntryByIndex)
 {
     test_support::RunInFreshProcess([&] {
         SetCapability(true);
-        ASSERT_EQ(std::size(kTwentyThreeFNumbers), 23u);
-        for (int32_t index = 0; index < 23; ++index) {
-            SCOPED_TRACE(index);
-            EXPECT_EQ(Run(Index(true, index)), kTwentyThreeFNumbers[index]);
-        }
+        ExpectEveryEntryByIndex(kTwentyThreeFNumbers, 23);
     });
 }
 

@@ -127,16 +127,15 @@ void PrintTo(const ClampCase& row, std::ostream* os)
     *os << row.name;
 }
 
-// The boundary (0, 0, 100, 100) comes from mapping a 100 x 100 frame at zoom 1.
-class BoundaryClamp : public testing::TestWithParam<ClampCase> {};
-
-TEST_P(BoundaryClamp, ClampsIntoTheBoundary)
+// Maps a frame of the crop's size at zoom 1, which makes the crop the boundary,
+// then clamps the row's rectangle into it by reference and by pointer.
+void ExpectClampIntoCrop(const CHIRectangle& crop, const ClampCase& row)
 {
-    const ClampCase& row = GetParam();
     TaviqFDManager manager;
     CHIRectangle roi = {};
-    manager.UpdateReferenceFrameROI(1.0f, {100, 100}, {100, 100}, {100, 100}, {0, 0, 100, 100}, roi);
-    ExpectRect(manager.GetStabROIBoundary(), {0, 0, 100, 100});
+    const CHIDimension frame = {static_cast<uint32_t>(crop.width), static_cast<uint32_t>(crop.height)};
+    manager.UpdateReferenceFrameROI(1.0f, frame, frame, frame, crop, roi);
+    ExpectRect(manager.GetStabROIBoundary(), crop);
 
     CHIRectangle byReference = row.rect;
     manager.UpdateStabilizationROIBoundary(byReference);
@@ -144,6 +143,14 @@ TEST_P(BoundaryClamp, ClampsIntoTheBoundary)
     CHIRectangle byPointer = row.rect;
     manager.AdjustROIInBoundary(&byPointer);
     ExpectRect(byPointer, row.expected);
+}
+
+// The boundary (0, 0, 100, 100).
+class BoundaryClamp : public testing::TestWithParam<ClampCase> {};
+
+TEST_P(BoundaryClamp, ClampsIntoTheBoundary)
+{
+    ExpectClampIntoCrop({0, 0, 100, 100}, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -160,26 +167,14 @@ INSTANTIATE_TEST_SUITE_P(
                     ClampCase{"FromMostNegative", {kIntMin, kIntMin, kIntMax, kIntMax}, {0, 0, 0, 0}}),
     [](const testing::TestParamInfo<ClampCase>& info) { return std::string(info.param.name); });
 
-// The boundary (30, 10, 100, 60) comes from mapping a 100 x 60 frame at zoom 1
-// with the crop (30, 10, 100, 60): its left and top differ and neither is 0, so
+// The boundary (30, 10, 100, 60): its left and top differ and neither is 0, so
 // an edge clamped against the other axis's edge shows (each row's rectangle has
 // an edge between 10 and 30, or beyond the right or bottom edge).
 class OffsetBoundaryClamp : public testing::TestWithParam<ClampCase> {};
 
 TEST_P(OffsetBoundaryClamp, ClampsEachEdgeAgainstItsOwnSide)
 {
-    const ClampCase& row = GetParam();
-    TaviqFDManager manager;
-    CHIRectangle roi = {};
-    manager.UpdateReferenceFrameROI(1.0f, {100, 60}, {100, 60}, {100, 60}, {30, 10, 100, 60}, roi);
-    ExpectRect(manager.GetStabROIBoundary(), {30, 10, 100, 60});
-
-    CHIRectangle byReference = row.rect;
-    manager.UpdateStabilizationROIBoundary(byReference);
-    ExpectRect(byReference, row.expected);
-    CHIRectangle byPointer = row.rect;
-    manager.AdjustROIInBoundary(&byPointer);
-    ExpectRect(byPointer, row.expected);
+    ExpectClampIntoCrop({30, 10, 100, 60}, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(
