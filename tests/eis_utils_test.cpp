@@ -369,9 +369,8 @@ TEST_F(EISMatrixTest, RefusedMarginKeepsLaterFramesWithTheirOwnMargins)
         EXPECT_EQ(warp.ShiftX(), limited ? marginOf(limitingFrame) : kShift);
         EXPECT_EQ(warp.ShiftY(), limited ? marginOf(limitingFrame) : kShift);
     }
-    EXPECT_EQ(
-        log.Count(ANDROID_LOG_ERROR, kTag, "CacheEISMargin<line>: out of memory caching a margin, margin cache cleared"),
-        1u);
+    constexpr char kCleared[] = "CacheEISMargin<line>: out of memory caching a margin, margin cache cleared";
+    EXPECT_EQ(log.Count(ANDROID_LOG_ERROR, kTag, kCleared), 1u);
 }
 
 TEST(EISUtilsName, IsItsClassName)

@@ -236,7 +236,8 @@ TEST_P(HostExceptionsTest, IfeStaticQueriesAnswerFalse)
                    std::string("IsNeedDualIFE<line>: ") + Description(GetParam()) + " thrown by a host callable");
     log.Clear();
     EXPECT_FALSE(HWLIFEUtils::IspIQstatus(nullptr, nullptr, CamX::IFEPipelinePath{}));
-    ExpectOneError("ISPHVX", std::string("IspIQstatus<line>: ") + Description(GetParam()) + " thrown by a host callable");
+    ExpectOneError("ISPHVX",
+                   std::string("IspIQstatus<line>: ") + Description(GetParam()) + " thrown by a host callable");
 }
 
 INSTANTIATE_TEST_SUITE_P(Thrown, HostExceptionsTest,

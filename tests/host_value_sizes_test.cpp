@@ -342,7 +342,8 @@ TEST_F(FaceHostSizesTest, AFaceListConvertsTheFacesItsSizeHolds)
         {"count 2, the count alone held", BytesOf(int32_t{2}), 0,
          "GetQxFaceInfo<line>: taviqFaceRects holds 4 bytes, 120 needed: 0 of its 2 faces read"},
         {"negative count, no face held", FaceList(-2, 0), 0, nullptr},
-        {"too short for the count", Bytes{3, 0}, -1, "GetQxFaceInfo<line>: taviqFaceRects holds 2 bytes, 4 needed: read as absent"},
+        {"too short for the count", Bytes{3, 0}, -1,
+         "GetQxFaceInfo<line>: taviqFaceRects holds 2 bytes, 4 needed: read as absent"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
