@@ -191,6 +191,7 @@ bool FDUtils::IsQxSEFaceAlgoSupport() const
     const int32_t* const pEnd = pBegin + entries;
     const int32_t* const pListEnd = std::find(pBegin, pEnd, kSceneListEnd);
     if (pListEnd == pEnd && entries < kQxSEFaceSceneCount) {
+        // The bounded readers' WARN for a value shorter than the whole list.
         (void)Platform::detail::BoundedHostValue(sceneList, sizeof(scenes), kTag, kOp, detail::kSEFaceScenesTag.name);
         return false;
     }
