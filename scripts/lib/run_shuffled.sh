@@ -6,6 +6,8 @@
 # environments are the ones CTest runs them with.
 #
 # usage: scripts/lib/run_shuffled.sh [BUILD_DIR]   (default: build/default)
+# The build must exist: run it after ./scripts/test, which also installs ctest and
+# python3 (read here from `ctest --show-only=json-v1`).
 # JOBS=N runs N executables at a time (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
