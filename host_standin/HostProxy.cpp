@@ -3,7 +3,9 @@
 
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <mutex>
+#include <utility>
 
 #include "host_standin/VendorTagRegistry.h"
 #include "platform_adapter/utils/host/NIMBCapability.h"
@@ -18,9 +20,39 @@ std::atomic<bool> g_lookupVendorTagPresent{true};
 std::atomic<int> g_lensFacing{0};
 std::atomic<bool> g_cameraFlag{false};
 std::atomic<int> g_sceneMode{0};
-std::mutex g_hookMutex;
-std::function<void()> g_cameraFlagHook;
-std::atomic<bool> g_hasCameraFlagHook{false};
+// A test's hook, called at the start of a host member; empty for none.
+class MemberHook {
+public:
+    void Set(std::function<void()> hook)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_set = static_cast<bool>(hook);
+        m_hook = std::move(hook);
+    }
+    // Calls a copy of the hook, so that it may replace itself.
+    void Run()
+    {
+        if (!m_set.load()) {
+            return;
+        }
+        std::function<void()> hook;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            hook = m_hook;
+        }
+        if (hook) {
+            hook();
+        }
+    }
+
+private:
+    std::mutex m_mutex;
+    std::function<void()> m_hook;
+    std::atomic<bool> m_set{false};
+};
+
+MemberHook g_cameraFlagHook;
+MemberHook g_sceneModeHook;
 
 void FillCustomEntry(CamxCustomEntry* pTable)
 {
@@ -84,9 +116,12 @@ void Capability::SetSceneMode(int sceneMode)
 
 void Capability::SetCameraFlagHook(std::function<void()> hook)
 {
-    std::lock_guard<std::mutex> lock(g_hookMutex);
-    g_hasCameraFlagHook = static_cast<bool>(hook);
-    g_cameraFlagHook = std::move(hook);
+    g_cameraFlagHook.Set(std::move(hook));
+}
+
+void Capability::SetSceneModeHook(std::function<void()> hook)
+{
+    g_sceneModeHook.Set(std::move(hook));
 }
 
 }  // namespace host_standin
@@ -109,20 +144,12 @@ NIMBCapability* NIMBCapability::GetInstance()
 
 bool NIMBCapability::GetTaviqCameraFlag() const
 {
-    if (host_standin::g_hasCameraFlagHook.load()) {
-        std::function<void()> hook;
-        {
-            std::lock_guard<std::mutex> lock(host_standin::g_hookMutex);
-            hook = host_standin::g_cameraFlagHook;
-        }
-        if (hook) {
-            hook();
-        }
-    }
+    host_standin::g_cameraFlagHook.Run();
     return host_standin::g_cameraFlag.load();
 }
 
 int NIMBCapability::GetSceneMode() const
 {
+    host_standin::g_sceneModeHook.Run();
     return host_standin::g_sceneMode.load();
 }

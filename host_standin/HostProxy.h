@@ -25,6 +25,9 @@ void SetSceneMode(int sceneMode);
 // Called at the start of every GetTaviqCameraFlag() (lets a test hold a utility
 // inside a command). Empty to remove.
 void SetCameraFlagHook(std::function<void()> hook);
+// Called at the start of every GetSceneMode() (lets a test make the host throw).
+// Empty to remove.
+void SetSceneModeHook(std::function<void()> hook);
 }  // namespace Capability
 
 }  // namespace host_standin

@@ -3,7 +3,10 @@
 #include <cutils/trace.h>
 
 #include <new>
+#include <optional>
+#include <utility>
 
+#include "platform_adapter/detail/HostExceptions.h"
 #include "platform_adapter/detail/Log.h"
 #include "platform_adapter/utils/UtilsBaseFactory.h"
 #include "platform_adapter/utils/detail/FactoryTypes.h"
@@ -34,6 +37,42 @@ void TraceEnd()
     if ((atrace_get_enabled_tags() & kTraceTagCamera) != 0) {
         atrace_end_body();
     }
+}
+
+// A forwarded call, as its ERROR line names it when a host callable's exception
+// interrupts it: the entry point, the type code, and the command code and
+// instance key of the forms that take them.
+struct ForwardedCall {
+    const char* pOperation;
+    int type;
+    std::optional<int> cmd;
+    std::optional<unsigned long> inst;
+};
+
+void LogHostException(const ForwardedCall& call, const char* pWhat)
+{
+    if (call.cmd.has_value() && call.inst.has_value()) {
+        PA_LOGE(kTag, call.pOperation, "%s<%d>: %s thrown by a host callable in command %d, type %d, inst %p", pWhat,
+                *call.cmd, call.type, reinterpret_cast<void*>(*call.inst));
+    } else if (call.cmd.has_value()) {
+        PA_LOGE(kTag, call.pOperation, "%s<%d>: %s thrown by a host callable in command %d, type %d", pWhat, *call.cmd,
+                call.type);
+    } else if (call.inst.has_value()) {
+        PA_LOGE(kTag, call.pOperation, "%s<%d>: %s thrown by a host callable, type %d, inst %p", pWhat, call.type,
+                reinterpret_cast<void*>(*call.inst));
+    } else {
+        PA_LOGE(kTag, call.pOperation, "%s<%d>: %s thrown by a host callable, type %d", pWhat, call.type);
+    }
+}
+
+// Runs the utility's part of a forwarded call. An exception a host callable
+// throws through it stops there with one ERROR line, and the call returns as a
+// failed command does (a query answers false).
+template <typename Work>
+void RunForwarded(const ForwardedCall& call, Work&& work)
+{
+    (void)Platform::detail::RunContained(std::forward<Work>(work),
+                                         [&call](const char* pWhat) { LogHostException(call, pWhat); });
 }
 
 }  // namespace
@@ -112,14 +151,14 @@ std::shared_ptr<UtilsBase> CommonUtils::GetIUtils(int type)
 void CommonUtils::Initialize(void* params, int type, unsigned long inst)
 {
     if (std::shared_ptr<UtilsBase> utils = GetIUtils(type, inst)) {
-        utils->InitializeCmd(params);
+        RunForwarded({"Initialize", type, std::nullopt, inst}, [&] { utils->InitializeCmd(params); });
     }
 }
 
 void CommonUtils::Initialize(void* params, int type)
 {
     if (std::shared_ptr<UtilsBase> utils = GetIUtils(type)) {
-        utils->InitializeCmd(params);
+        RunForwarded({"Initialize", type, std::nullopt, std::nullopt}, [&] { utils->InitializeCmd(params); });
     }
 }
 
@@ -132,14 +171,14 @@ void CommonUtils::Execute(void* params, int type, int cmd, unsigned long inst)
         PA_LOGE(kTag, "Execute", "%s<%d>: invalid type %d, inst %p", type, reinterpret_cast<void*>(inst));
         return;
     }
-    utils->ExecuteCmd(params, cmd);
+    RunForwarded({"Execute", type, cmd, inst}, [&] { utils->ExecuteCmd(params, cmd); });
     TraceEnd();
 }
 
 void CommonUtils::Execute(void* params, int type, int cmd)
 {
     if (std::shared_ptr<UtilsBase> utils = GetIUtils(type)) {
-        utils->ExecuteCmd(params, cmd);
+        RunForwarded({"Execute", type, cmd, std::nullopt}, [&] { utils->ExecuteCmd(params, cmd); });
     }
 }
 
@@ -151,7 +190,7 @@ void CommonUtils::Execute(void* params, void*& out, int type, int cmd, unsigned 
         TraceEnd();
         return;
     }
-    utils->ExecuteCmd(params, out, cmd);
+    RunForwarded({"Execute", type, cmd, inst}, [&] { utils->ExecuteCmd(params, out, cmd); });
     TraceEnd();
 }
 
@@ -159,14 +198,19 @@ void CommonUtils::UpdateMetadata(std::shared_ptr<Nimb::Frameworks::DataTableMana
                                  unsigned long inst)
 {
     if (std::shared_ptr<UtilsBase> utils = GetIUtils(type, inst)) {
-        utils->UpdateMetadata(manager);
+        RunForwarded({"UpdateMetadata", type, std::nullopt, inst}, [&] { utils->UpdateMetadata(manager); });
     }
 }
 
 bool CommonUtils::IsCurrSceneSpecificAlgorithm(QxSceneSpecificAlgo algo, int type, unsigned long inst)
 {
     std::shared_ptr<UtilsBase> utils = GetIUtils(type, inst);
-    return utils != nullptr && utils->IsCurrSceneSpecificAlgorithm(algo);
+    bool answer = false;
+    if (utils != nullptr) {
+        RunForwarded({"IsCurrSceneSpecificAlgorithm", type, std::nullopt, inst},
+                     [&] { answer = utils->IsCurrSceneSpecificAlgorithm(algo); });
+    }
+    return answer;
 }
 
 bool CommonUtils::IsCurrSpecificSceneForROICropBound(int type, unsigned long inst)
@@ -177,7 +221,10 @@ bool CommonUtils::IsCurrSpecificSceneForROICropBound(int type, unsigned long ins
                 reinterpret_cast<void*>(inst));
         return false;
     }
-    return utils->IsSpecificSceneForROICropBound();
+    bool answer = false;
+    RunForwarded({"IsCurrSpecificSceneForROICropBound", type, std::nullopt, inst},
+                 [&] { answer = utils->IsSpecificSceneForROICropBound(); });
+    return answer;
 }
 
 std::shared_ptr<UtilsBase> CommonUtils::CreateIUtils(int type)

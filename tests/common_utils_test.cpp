@@ -281,6 +281,8 @@ TEST(CommonUtilsAllocationFailure, RefusedCreationLeavesNoEntryForTheKey)
         for (size_t successes : {0u, 1u, 2u}) {
             SCOPED_TRACE(testing::Message() << "successes " << successes << ", refusals " << refusals);
             const unsigned long key = 0x900 + successes + (refusals == 1 ? 0 : 0x10);
+            // A repeated run finds the key free again, so the creation is tried again.
+            registry.UnInitialize(UTILS_TYPE_IMAGE_BUFFER, key);
             std::shared_ptr<QxNimb::Platform::Utils::UtilsBase> utils;
             size_t refused = 0;
             {

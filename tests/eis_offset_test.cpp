@@ -4,7 +4,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <climits>
+#include <filesystem>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -390,6 +392,105 @@ TEST_F(EISOffsetTest, SensorCapsNamesThePrimarySensorOfOneLinkedCamera)
         ASSERT_FALSE(lookups.empty());
         EXPECT_EQ(lookups.front().sensorName, row.expectedName);
     }
+}
+
+// The sensor name of one request's "sensorCaps" lives with that request: the
+// host frees it afterwards. A later request without the tag names the sensor as
+// the initialisation record does, and nothing reads the freed text.
+TEST_F(EISOffsetTest, SensorCapsNameIsNotKeptPastItsRequest)
+{
+    m_init->m_numOfLinkedCameras = 1;
+    m_init->m_primarySensorIdx = 2;
+    Initialize();
+    auto requestName = std::make_unique<std::string>("request_one_sensor");
+    SetSensorCaps(requestName->c_str());
+    Result(2);
+    MetadataStore::Instance().Clear();
+    requestName->assign(requestName->size(), 'x');
+    requestName.reset();
+    host_standin::EisConfig::Reset();
+    Result(2);
+    const auto lookups = host_standin::EisConfig::Lookups();
+    ASSERT_FALSE(lookups.empty());
+    EXPECT_EQ(lookups.front().sensorName, kSensorNames[2]) << "a name read in an earlier request";
+}
+
+// A sysfs file the system refuses to open (here a link to itself) or to read (a
+// folder) is a failure, not a missing file: an ERROR names the file and errno,
+// and the command answers as without the file's text.
+TEST_F(EISOffsetTest, RefusedSysfsReadsLogWhatFailed)
+{
+    struct Case {
+        const char* name;
+        const char* path;
+        bool folder;  // else a link to itself
+        std::string expectedLine;
+    };
+    const Case cases[] = {
+        {"AccelerometerOpenRefused", kAccInfoFile, false,
+         std::string("ReadSysfsText<line>: cannot open ") + kAccInfoFile + ", errno " + std::to_string(ELOOP)},
+        {"AccelerometerReadRefused", kAccInfoFile, true,
+         std::string("ReadSysfsText<line>: cannot read ") + kAccInfoFile + ", errno " + std::to_string(EISDIR)},
+        {"OisOpenRefused", kOisTeleFile, false,
+         std::string("ReadSysfsText<line>: cannot open ") + kOisTeleFile + ", errno " + std::to_string(ELOOP)},
+        {"OisReadRefused", kOisTeleFile, true,
+         std::string("ReadSysfsText<line>: cannot read ") + kOisTeleFile + ", errno " + std::to_string(EISDIR)},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        SetUp();
+        SetFourCameras();
+        m_utils = EISUtils::Create();
+        Initialize();
+        const std::filesystem::path path = std::filesystem::path(m_sysfs.Directory()) / row.path;
+        std::filesystem::remove(path);
+        if (row.folder) {
+            std::filesystem::create_directory(path);
+        } else {
+            std::filesystem::create_symlink(path.filename(), path);
+        }
+        LogCapture log;
+        Result(2);
+        EXPECT_THAT(log.MaskedLines(), testing::ElementsAre(testing::AllOf(
+                                           testing::Field(&host_standin::LogLine::priority, ANDROID_LOG_ERROR),
+                                           testing::Field(&host_standin::LogLine::tag, kTag),
+                                           testing::Field(&host_standin::LogLine::text, row.expectedLine))));
+        const auto lookups = host_standin::EisConfig::Lookups();
+        ASSERT_EQ(lookups.size(), 2u);
+        const bool accelerometer = row.path == kAccInfoFile;
+        EXPECT_EQ(lookups[1].accInfo, accelerometer ? "" : kAccText);
+        EXPECT_EQ(lookups[1].oisVendorId, accelerometer ? kTeleVendorId : -1);
+        std::filesystem::remove(path);
+    }
+}
+
+// A camera-id map that cannot be stored leaves the OIS vendor unknown for this
+// command, with an ERROR saying why; the next command fills the map. One
+// allocation is refused in turn until the refused one is the map's (the host's
+// callbacks allocate too).
+TEST_F(EISOffsetTest, RefusedCameraIdCacheLogsWhatFailed)
+{
+    constexpr char kRefusedMap[] = "CacheCameraId<line>: out of memory caching the camera ids of sensorAttrInfo";
+    constexpr size_t kAllocationsCovered = 24;
+    SetFourCameras();
+    bool mapRefused = false;
+    for (size_t successes = 0; successes < kAllocationsCovered && !mapRefused; ++successes) {
+        SCOPED_TRACE(successes);
+        m_utils = EISUtils::Create();
+        Initialize();
+        LogCapture log;
+        {
+            test_support::AllocationFailure failure(successes, 1);
+            Offset(2);
+        }
+        mapRefused = log.Count(ANDROID_LOG_ERROR, kTag, kRefusedMap) == 1;
+        if (mapRefused) {
+            EXPECT_EQ(LastOisVendorId(), -1);
+            Result(2);
+            EXPECT_EQ(LastOisVendorId(), kTeleVendorId);
+        }
+    }
+    EXPECT_TRUE(mapRefused) << "no refused allocation was the camera-id map's";
 }
 
 TEST_F(EISOffsetTest, RejectedPacksLeaveOutAndAskNothing)

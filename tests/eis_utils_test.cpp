@@ -339,6 +339,40 @@ TEST_F(EISMatrixTest, FailedMarginAllocationCachesNothingAndDoesNotThrow)
     EXPECT_EQ(warp.ShiftX(), kShift);
 }
 
+// A margin lost to a refused allocation would pair every later frame with the
+// margin of the frame after its own. The cache is emptied instead (with an
+// ERROR): frames go unlimited until it holds more than m_lookahead margins
+// again, and from then on frame n is limited by the margin of frame
+// n - m_lookahead.
+TEST_F(EISMatrixTest, RefusedMarginKeepsLaterFramesWithTheirOwnMargins)
+{
+    constexpr uint32_t kLookahead = 2;
+    constexpr int kRefusedFrame = 4;
+    constexpr int kFrames = 12;
+    const auto marginOf = [](int frame) { return 0.25F * static_cast<float>(frame); };
+    Initialize(kLookahead);
+    LogCapture log;
+    for (int frame = 1; frame <= kFrames; ++frame) {
+        SCOPED_TRACE(frame);
+        if (frame == kRefusedFrame) {
+            test_support::AllocationFailure failure(0, 1);
+            CacheMargin(marginOf(frame), marginOf(frame));
+            EXPECT_EQ(failure.Refused(), 1u);
+        } else {
+            CacheMargin(marginOf(frame), marginOf(frame));
+        }
+        WarpRecord warp;
+        Update(warp);
+        // The margins cached before the refusal go with it.
+        const int limitingFrame = frame - static_cast<int>(kLookahead);
+        const bool limited = limitingFrame >= 1 && (frame < kRefusedFrame || limitingFrame > kRefusedFrame);
+        EXPECT_EQ(warp.ShiftX(), limited ? marginOf(limitingFrame) : kShift);
+        EXPECT_EQ(warp.ShiftY(), limited ? marginOf(limitingFrame) : kShift);
+    }
+    constexpr char kCleared[] = "CacheEISMargin<line>: out of memory caching a margin, margin cache cleared";
+    EXPECT_EQ(log.Count(ANDROID_LOG_ERROR, kTag, kCleared), 1u);
+}
+
 TEST(EISUtilsName, IsItsClassName)
 {
     EXPECT_EQ(EISUtils::Create()->GetUtilsName(), "EISUtils");

@@ -355,6 +355,22 @@ protected:
         FDResults results{};
         return m_utils->GetQxFaceInfo(results) == 0 ? results.numFaces : -1;
     }
+
+    // A scene list of 109 entries without its end mark, scene 50 in its last entry:
+    // a shorter value has no end mark within it.
+    static Bytes UnendedSceneList()
+    {
+        host_standin::SEFaceSceneList scenes;
+        scenes.fill(1);
+        scenes.back() = 50;
+        return BytesOf(scenes);
+    }
+    bool SceneSupported(int32_t scene)
+    {
+        host_standin::FaceHost::SetCameraFlag(1);
+        host_standin::FaceHost::SetSceneMode(scene);
+        return m_utils->IsQxSEFaceAlgoSupport();
+    }
 };
 
 TEST_F(FaceHostSizesTest, ListsAndRecordsAreTakenOnlyWhenTheyHoldWhatIsRead)
@@ -366,15 +382,11 @@ TEST_F(FaceHostSizesTest, ListsAndRecordsAreTakenOnlyWhenTheyHoldWhatIsRead)
     std::memcpy(offsetBytes.data(), offset, sizeof(offset));
 
     const std::vector<ReaderCase> readers = {
-        {"GetQxFaceInfo", Scope::Request, kCaptureSection, host_standin::FaceTags::kFaceRects, FaceList(3, 3),
-         [this] { return ReadFaces() == 3; }},
+        // The count alone: of a face list, only a value too short for its count is absent.
+        {"GetQxFaceInfo", Scope::Request, kCaptureSection, host_standin::FaceTags::kFaceRects,
+         BytesOf(int32_t{0}), [this] { return ReadFaces() == 0; }},
         {"IsQxSEFaceAlgoSupport", Scope::Static, kCapabilitySection, host_standin::FaceTags::kSEFaceScenes,
-         BytesOf(host_standin::FaceHost::SEFaceScenes({50})),
-         [this] {
-             host_standin::FaceHost::SetCameraFlag(1);
-             host_standin::FaceHost::SetSceneMode(50);
-             return m_utils->IsQxSEFaceAlgoSupport();
-         }},
+         UnendedSceneList(), [this] { return SceneSupported(50); }},
         {"GetEISOffsetInfo", Scope::Request, kCaptureSection, host_standin::FaceTags::kEISOffset, offsetBytes,
          [this] {
              float x = 0;
@@ -405,20 +417,33 @@ TEST_F(FaceHostSizesTest, ScalarReadersTakeOnlyValuesThatHoldTheirType)
     ExpectReadersBoundedBySize(readers, kFDTag, log, [] { MetadataStore::Instance().Clear(); });
 }
 
-TEST_F(FaceHostSizesTest, AFaceCountBeyondTheFacesHeldIsRefused)
+// A face list whose size holds fewer faces than its count converts the faces
+// that fit (WARN), each from its own record; only a value too short for its count
+// is absent.
+TEST_F(FaceHostSizesTest, AFaceListConvertsTheFacesItsSizeHolds)
 {
     struct Row {
         const char* name;
         Bytes bytes;
-        uint64_t needed;  // 0: the list is taken
-        int faces;
+        int faces;                // -1: no face list
+        const char* warning;      // masked WARN text, or null
     };
+    Bytes oneAndAHalf = FaceList(3, 2);
+    oneAndAHalf.resize(oneAndAHalf.size() - sizeof(QxFaceRecord) / 2);
     const Row rows[] = {
-        {"three faces held", FaceList(3, 3), 0, 3},
-        {"count 3, one face held", FaceList(3, 1), 176, -1},
-        {"count beyond the slots, ten held", FaceList(50, kMaxFaces), 0, kMaxFaces},
-        {"negative count, no face held", FaceList(-2, 0), 0, 0},
-        {"too short for the count", Bytes{3, 0}, 4, -1},
+        {"three faces held", FaceList(3, 3), 3, nullptr},
+        {"count 3, one face held", FaceList(3, 1), 1,
+         "GetQxFaceInfo<line>: taviqFaceRects holds 64 bytes, 176 needed: 1 of its 3 faces read"},
+        {"count 3, one face and a half held", oneAndAHalf, 1,
+         "GetQxFaceInfo<line>: taviqFaceRects holds 92 bytes, 176 needed: 1 of its 3 faces read"},
+        {"count beyond the slots, ten held", FaceList(50, kMaxFaces), kMaxFaces, nullptr},
+        {"count beyond the slots, two held", FaceList(50, 2), 2,
+         "GetQxFaceInfo<line>: taviqFaceRects holds 120 bytes, 568 needed: 2 of its 50 faces read"},
+        {"count 2, the count alone held", BytesOf(int32_t{2}), 0,
+         "GetQxFaceInfo<line>: taviqFaceRects holds 4 bytes, 120 needed: 0 of its 2 faces read"},
+        {"negative count, no face held", FaceList(-2, 0), 0, nullptr},
+        {"too short for the count", Bytes{3, 0}, -1,
+         "GetQxFaceInfo<line>: taviqFaceRects holds 2 bytes, 4 needed: read as absent"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -426,11 +451,57 @@ TEST_F(FaceHostSizesTest, AFaceCountBeyondTheFacesHeldIsRefused)
         const auto value = LendValue(Scope::Request, host_standin::FaceTags::kCaptureSection,
                                      host_standin::FaceTags::kFaceRects, row.bytes, Offer::Exact);
         LogCapture log;
-        EXPECT_EQ(ReadFaces(), row.faces);
-        const size_t refused = row.needed == 0 ? 0u : 1u;
+        FDResults results{};
+        const int read = m_utils->GetQxFaceInfo(results) == 0 ? results.numFaces : -1;
+        EXPECT_EQ(read, row.faces);
+        for (int i = 0; i < read; ++i) {
+            EXPECT_EQ(results.faces[i].faceId, i + 1) << "slot " << i;
+        }
+        const auto warnings = log.MaskedLines();
+        if (row.warning == nullptr) {
+            EXPECT_TRUE(warnings.empty());
+        } else {
+            EXPECT_EQ(log.Count(ANDROID_LOG_WARN, kFDTag, row.warning), 1u);
+        }
+    }
+}
+
+// The scene list is complete when -1 ends it within its size; one whose size
+// ends before -1 does is absent.
+TEST_F(FaceHostSizesTest, ASceneListEndedWithinItsSizeIsReadToItsEnd)
+{
+    struct Row {
+        const char* name;
+        std::vector<int32_t> entries;
+        Offer offer;
+        int32_t scene;
+        bool supported;
+        bool refused;
+    };
+    const Row rows[] = {
+        {"ended in 12 bytes, first scene", {50, 60, -1}, Offer::Exact, 50, true, false},
+        {"ended in 12 bytes, second scene", {50, 60, -1}, Offer::Exact, 60, true, false},
+        {"ended in 12 bytes, scene not listed", {50, 60, -1}, Offer::Exact, 67, false, false},
+        {"scene after the end mark", {50, -1, 67}, Offer::Exact, 67, false, false},
+        {"no end mark in 8 bytes", {50, 60}, Offer::Exact, 50, false, true},
+        {"end mark cut off by a size one byte short", {50, 60, -1}, Offer::ReportedShort, 50,
+         false, true},
+        {"first entry the end mark", {-1}, Offer::Exact, 50, false, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        MetadataStore::Instance().Clear();
+        Bytes bytes(row.entries.size() * sizeof(int32_t));
+        std::memcpy(bytes.data(), row.entries.data(), bytes.size());
+        const auto value = LendValue(Scope::Static, host_standin::FaceTags::kCapabilitySection,
+                                     host_standin::FaceTags::kSEFaceScenes, bytes, row.offer);
+        LogCapture log;
+        EXPECT_EQ(SceneSupported(row.scene), row.supported);
+        const uint64_t held = row.offer == Offer::ReportedShort ? bytes.size() - 1 : bytes.size();
         EXPECT_EQ(log.Count(ANDROID_LOG_WARN, kFDTag,
-                            RefusedLine("GetQxFaceInfo", "taviqFaceRects", row.bytes.size(), row.needed)),
-                  refused);
+                            RefusedLine("IsQxSEFaceAlgoSupport", host_standin::FaceTags::kSEFaceScenes, held,
+                                        kQxSEFaceSceneCount * sizeof(int32_t))),
+                  row.refused ? 1u : 0u);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iterator>
 #include <limits>
 
 #include "host_standin/CamxLog.h"
@@ -57,6 +58,35 @@ TEST_F(JpegExposureTest, IsoSpeedsBecomeStandardSpeedsInBothOutputs)
                                   std::to_string(row.expected)),
                   1u);
     }
+}
+
+// Every row of the ISO speed table, at both of its bounds, against the table as
+// written out here.
+TEST(JpegIsoTable, EveryRowGivesItsSpeedFromItsLowerToItsUpperBound)
+{
+    struct Row {
+        int32_t upperBound;
+        int32_t iso;
+    };
+    const Row rows[] = {
+        {56, 50},       {71, 64},       {89, 80},       {112, 100},     {141, 125},      {178, 160},
+        {224, 200},     {282, 250},     {356, 320},     {449, 400},     {565, 500},      {712, 640},
+        {890, 800},     {1122, 1000},   {1414, 1250},   {1782, 1600},   {2245, 2000},    {2828, 2500},
+        {3564, 3200},   {4490, 4000},   {5657, 5000},   {7127, 6400},   {8909, 8000},    {11220, 10000},
+        {14140, 12800}, {17820, 16000}, {22450, 20000}, {28280, 25600}, {35640, 32000},  {44900, 40000},
+        {56570, 51200}, {156700, 102400}, {254800, 204800}, {469600, 409600},
+    };
+    ASSERT_EQ(std::size(rows), 34u);
+    const auto utils = JPEGUtils::Create();
+    int32_t lowerBound = 44;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << lowerBound << ".." << row.upperBound);
+        EXPECT_EQ(utils->GetOveridedISO(lowerBound), row.iso);
+        EXPECT_EQ(utils->GetOveridedISO(row.upperBound), row.iso);
+        lowerBound = row.upperBound + 1;
+    }
+    EXPECT_EQ(utils->GetOveridedISO(43), 50);
+    EXPECT_EQ(utils->GetOveridedISO(469601), 409600);
 }
 
 TEST_F(JpegExposureTest, IsoNeedsTheVendorFlagAndASceneMode)
@@ -119,6 +149,17 @@ protected:
         return fNumber;
     }
 
+    // Each index of a table in scene 19 gives the table's entry.
+    template <size_t N>
+    void ExpectEveryEntryByIndex(const float (&table)[N], size_t expectedEntries)
+    {
+        ASSERT_EQ(N, expectedEntries);
+        for (size_t index = 0; index < N; ++index) {
+            SCOPED_TRACE(index);
+            EXPECT_EQ(Run(Index(true, static_cast<int32_t>(index))), table[index]);
+        }
+    }
+
     static ApertureRequest Index(bool present, int32_t index)
     {
         ApertureRequest request;
@@ -146,6 +187,29 @@ TEST_F(JpegApertureTest, IndexesTheTwentyThreeEntryTable)
         EXPECT_FLOAT_EQ(Run(Index(true, -3)), 1.2f);
         EXPECT_FLOAT_EQ(Run(Index(true, 21)), 14.0f);
         EXPECT_FLOAT_EQ(Run(Index(true, 40)), 16.0f);
+    });
+}
+
+// Every entry of both F-number tables by aperture index, against the tables as
+// written out here.
+constexpr float kSeventeenFNumbers[] = {
+    0.95f, 1.2f, 1.4f, 2.0f, 2.4f, 2.8f, 3.2f, 3.5f, 4.0f, 4.5f, 5.6f, 6.3f, 7.1f, 8.0f, 11.0f, 13.0f, 16.0f,
+};
+constexpr float kTwentyThreeFNumbers[] = {
+    1.2f, 1.4f, 1.6f, 1.8f, 2.0f, 2.2f, 2.5f, 2.8f, 3.2f, 3.5f, 4.0f, 4.5f,
+    5.0f, 5.6f, 6.3f, 7.1f, 8.0f, 9.0f, 10.0f, 11.0f, 13.0f, 14.0f, 16.0f,
+};
+
+TEST_F(JpegApertureTest, EverySeventeenEntryTableEntryByIndex)
+{
+    ExpectEveryEntryByIndex(kSeventeenFNumbers, 17);
+}
+
+TEST_F(JpegApertureTest, EveryTwentyThreeEntryTableEntryByIndex)
+{
+    test_support::RunInFreshProcess([&] {
+        SetCapability(true);
+        ExpectEveryEntryByIndex(kTwentyThreeFNumbers, 23);
     });
 }
 

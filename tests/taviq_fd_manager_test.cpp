@@ -127,16 +127,15 @@ void PrintTo(const ClampCase& row, std::ostream* os)
     *os << row.name;
 }
 
-// The boundary (0, 0, 100, 100) comes from mapping a 100 x 100 frame at zoom 1.
-class BoundaryClamp : public testing::TestWithParam<ClampCase> {};
-
-TEST_P(BoundaryClamp, ClampsIntoTheBoundary)
+// Maps a frame of the crop's size at zoom 1, which makes the crop the boundary,
+// then clamps the row's rectangle into it by reference and by pointer.
+void ExpectClampIntoCrop(const CHIRectangle& crop, const ClampCase& row)
 {
-    const ClampCase& row = GetParam();
     TaviqFDManager manager;
     CHIRectangle roi = {};
-    manager.UpdateReferenceFrameROI(1.0f, {100, 100}, {100, 100}, {100, 100}, {0, 0, 100, 100}, roi);
-    ExpectRect(manager.GetStabROIBoundary(), {0, 0, 100, 100});
+    const CHIDimension frame = {static_cast<uint32_t>(crop.width), static_cast<uint32_t>(crop.height)};
+    manager.UpdateReferenceFrameROI(1.0f, frame, frame, frame, crop, roi);
+    ExpectRect(manager.GetStabROIBoundary(), crop);
 
     CHIRectangle byReference = row.rect;
     manager.UpdateStabilizationROIBoundary(byReference);
@@ -144,6 +143,14 @@ TEST_P(BoundaryClamp, ClampsIntoTheBoundary)
     CHIRectangle byPointer = row.rect;
     manager.AdjustROIInBoundary(&byPointer);
     ExpectRect(byPointer, row.expected);
+}
+
+// The boundary (0, 0, 100, 100).
+class BoundaryClamp : public testing::TestWithParam<ClampCase> {};
+
+TEST_P(BoundaryClamp, ClampsIntoTheBoundary)
+{
+    ExpectClampIntoCrop({0, 0, 100, 100}, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -158,6 +165,29 @@ INSTANTIATE_TEST_SUITE_P(
                     ClampCase{"NegativeHeightUnchanged", {150, 20, 10, -30}, {150, 20, 10, -30}},
                     ClampCase{"EdgesBeyondInt32", {kIntMax, kIntMax, kIntMax, kIntMax}, {100, 100, 0, 0}},
                     ClampCase{"FromMostNegative", {kIntMin, kIntMin, kIntMax, kIntMax}, {0, 0, 0, 0}}),
+    [](const testing::TestParamInfo<ClampCase>& info) { return std::string(info.param.name); });
+
+// The boundary (30, 10, 100, 60): its left and top differ and neither is 0, so
+// an edge clamped against the other axis's edge shows (each row's rectangle has
+// an edge between 10 and 30, or beyond the right or bottom edge).
+class OffsetBoundaryClamp : public testing::TestWithParam<ClampCase> {};
+
+TEST_P(OffsetBoundaryClamp, ClampsEachEdgeAgainstItsOwnSide)
+{
+    ExpectClampIntoCrop({30, 10, 100, 60}, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OffsetBoundaryClamp,
+    testing::Values(ClampCase{"Inside", {40, 20, 50, 30}, {40, 20, 50, 30}},
+                    ClampCase{"LeftBetweenTopAndLeft", {20, 20, 30, 30}, {30, 20, 20, 30}},
+                    ClampCase{"TopBetweenTopAndLeft", {40, 0, 30, 20}, {40, 10, 30, 10}},
+                    ClampCase{"TopBelowTheBoundaryLeft", {40, 15, 30, 20}, {40, 15, 30, 20}},
+                    ClampCase{"RightBetweenTopAndLeft", {0, 20, 20, 10}, {30, 20, 0, 10}},
+                    ClampCase{"BottomBetweenTopAndLeft", {40, 0, 10, 20}, {40, 10, 10, 10}},
+                    ClampCase{"BeyondRightAndBottom", {120, 60, 30, 30}, {120, 60, 10, 10}},
+                    ClampCase{"WhollyBelow", {40, 80, 10, 10}, {40, 70, 10, 0}},
+                    ClampCase{"Covering", {0, 0, 200, 200}, {30, 10, 100, 60}}),
     [](const testing::TestParamInfo<ClampCase>& info) { return std::string(info.param.name); });
 
 // A zoom below 1 replaces the boundary of an earlier zoom with the whole stream,

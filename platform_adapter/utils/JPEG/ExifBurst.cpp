@@ -3,7 +3,9 @@
 #include <iterator>
 #include <string_view>
 
+#include "platform_adapter/detail/HostExceptions.h"
 #include "platform_adapter/detail/HostValueBounds.h"
+#include "platform_adapter/detail/Log.h"
 #include "platform_adapter/utils/JPEG/JPEGUtils.h"
 #include "platform_adapter/utils/JPEG/detail/ExifText.h"
 #include "platform_adapter/utils/JPEG/detail/HostValue.h"
@@ -33,25 +35,33 @@ void AppendLine(BurstText& text, std::string_view label, const T (&values)[N])
 
 }  // namespace
 
+// The host calls this member itself, not through the registry, so it contains
+// what the host's getDataList or setEXIFTagInfo throws: one ERROR line, and the
+// burst text is not written.
 void JPEGUtils::GETEXIFBurst(void*)
 {
     constexpr char kOperation[] = "GETEXIFBurst";
     constexpr char kLargoAfTag[] = "largoAfTag";
-    const void* slot = Platform::detail::BoundedHostValue(ReadFreshTag(kLargoAfTag), sizeof(LargoAfData),
-                                                          detail::kJpegTag, kOperation, kLargoAfTag);
-    if (slot == nullptr) {
-        detail::LogCamxError("[ERROR]%s %s %s() get largoAfTag failed", kOperation);
-        return;
-    }
-    const LargoAfData data = detail::LoadAt<LargoAfData>(slot);
-    BurstText text;
-    AppendLine(text, "afTime: ", data.afTime);
-    AppendLine(text, "largoMoveStep: ", data.largoMoveStep);
-    AppendLine(text, "lenPos: ", data.lenPos);
-    AppendLine(text, "pdData: ", data.pdData);
-    // The MakerNote count has no terminating NUL.
-    WriteExifTag(ExifTagId::kAfModeMakerNote, EXIF_TYPE_UNDEFINED, kExifValueCopied,
-                 static_cast<uint32_t>(text.Length()), text.CStr());
+    const auto writeBurstText = [this, kOperation, kLargoAfTag] {
+        const void* slot = Platform::detail::BoundedHostValue(ReadFreshTag(kLargoAfTag), sizeof(LargoAfData),
+                                                              detail::kJpegTag, kOperation, kLargoAfTag);
+        if (slot == nullptr) {
+            detail::LogCamxError("[ERROR]%s %s %s() get largoAfTag failed", kOperation);
+            return;
+        }
+        const LargoAfData data = detail::LoadAt<LargoAfData>(slot);
+        BurstText text;
+        AppendLine(text, "afTime: ", data.afTime);
+        AppendLine(text, "largoMoveStep: ", data.largoMoveStep);
+        AppendLine(text, "lenPos: ", data.lenPos);
+        AppendLine(text, "pdData: ", data.pdData);
+        // The MakerNote count has no terminating NUL.
+        WriteExifTag(ExifTagId::kAfModeMakerNote, EXIF_TYPE_UNDEFINED, kExifValueCopied,
+                     static_cast<uint32_t>(text.Length()), text.CStr());
+    };
+    (void)Platform::detail::RunContained(writeBurstText, [kOperation](const char* pWhat) {
+        PA_LOGE(detail::kJpegTag, kOperation, "%s<%d>: %s thrown by a host callable", pWhat);
+    });
 }
 
 }  // namespace QxNimb::Platform::Utils

@@ -1,5 +1,6 @@
 // The offset command of EISUtils and the metadata reads it needs.
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -50,17 +51,38 @@ struct SysfsText {
     char bytes[kSysfsReadBytes + 1];
 };
 
-// Opens `path`, reads it once and closes it; false when it cannot be opened.
-bool ReadSysfsText(const char* path, SysfsText& text)
+// What became of a sysfs read.
+enum class SysfsRead {
+    kRead,     // opened and read once
+    kMissing,  // no such file: an expected state of the device
+    kRefused,  // the system refused the open (no descriptors or memory left, a permission, a
+               // looping link) or the read; the text is empty
+};
+
+// Opens `path`, reads it once and closes it. A refused open or a failed read logs
+// an ERROR naming the file and errno, so that the answer it leads to is not
+// mistaken for a device without the file.
+SysfsRead ReadSysfsText(const char* path, SysfsText& text)
 {
     text = SysfsText{};
     std::FILE* file = std::fopen(path, "r");
     if (file == nullptr) {
-        return false;
+        const int error = errno;
+        if (error == ENOENT || error == ENOTDIR) {
+            return SysfsRead::kMissing;
+        }
+        PA_LOGE(detail::kEISLogTag, "ReadSysfsText", "%s<%d>: cannot open %s, errno %d", path, error);
+        return SysfsRead::kRefused;
     }
     (void)std::fread(text.bytes, 1, kSysfsReadBytes, file);
+    SysfsRead outcome = SysfsRead::kRead;
+    if (std::ferror(file) != 0) {
+        PA_LOGE(detail::kEISLogTag, "ReadSysfsText", "%s<%d>: cannot read %s, errno %d", path, errno);
+        text = SysfsText{};
+        outcome = SysfsRead::kRefused;
+    }
     (void)std::fclose(file);
-    return true;
+    return outcome;
 }
 
 const char* OisVendorPath(zra_physical_camera_id role)
@@ -81,13 +103,13 @@ int DecimalValue(const char* text)
     return static_cast<int>(std::clamp<long>(value, INT_MIN, INT_MAX));
 }
 
-// A camera's sensor name: empty for a null pointer, at most kMaxSensorNameLength bytes.
-std::string SensorName(const EISPerCameraInfo& cameraInfo)
+// A copy of a sensor name: empty for a null pointer, at most kMaxSensorNameLength bytes.
+std::string SensorName(const char* pSensorName)
 {
-    if (cameraInfo.pSensorName == nullptr) {
+    if (pSensorName == nullptr) {
         return std::string();
     }
-    return std::string(cameraInfo.pSensorName, strnlen(cameraInfo.pSensorName, kMaxSensorNameLength));
+    return std::string(pSensorName, strnlen(pSensorName, kMaxSensorNameLength));
 }
 
 }  // namespace
@@ -152,7 +174,7 @@ void EISUtils::CacheCameraId()
     } catch (const std::bad_alloc&) {
         // A partial map would hide the missing cameras for good; the next call retries.
         m_cameraIdMap.clear();
-        LogOutOfMemory("CacheCameraId");
+        LogOutOfMemory("CacheCameraId", "caching the camera ids of sensorAttrInfo");
     }
 }
 
@@ -174,16 +196,22 @@ void EISUtils::GetOffset(void* params, void*& out)
         PA_LOGE(detail::kEISLogTag, "GetOffset", "%s<%d>: invalid camera index %u", m_cameraIndex);
         return;
     }
-    // With one linked camera the primary sensor's name comes from the sensor's metadata.
+    // With one linked camera the primary sensor's name comes from this request's
+    // sensor metadata. Its text belongs to the request, so it is copied during
+    // this command and never kept: a request without the tag names the sensor
+    // as the initialisation record does.
+    const char* pSensorName = m_cameraInfo[m_cameraIndex].pSensorName;
     if (m_numOfLinkedCameras == kSingleLinkedCamera) {
         if (m_primarySensorIdx >= kEISMaxCameras) {
             PA_LOGE(detail::kEISLogTag, "GetOffset", "%s<%d>: invalid m_primarySensorIdx %u", m_primarySensorIdx);
         } else if (const void* pSensorCaps = Platform::detail::BoundedHostValue(
                        ReadMetadataValue(kSensorMetaDataSection, kSensorCapsTag), sizeof(EISSensorCapsHead),
                        detail::kEISLogTag, "GetOffset", kSensorCapsTag)) {
-            std::memcpy(&m_cameraInfo[m_primarySensorIdx].pSensorName,
-                        static_cast<const uint8_t*>(pSensorCaps) + offsetof(EISSensorCapsHead, pSensorName),
-                        sizeof(const char*));
+            if (m_cameraIndex == m_primarySensorIdx) {
+                std::memcpy(&pSensorName,
+                            static_cast<const uint8_t*>(pSensorCaps) + offsetof(EISSensorCapsHead, pSensorName),
+                            sizeof(pSensorName));
+            }
         }
     }
 
@@ -197,17 +225,23 @@ void EISUtils::GetOffset(void* params, void*& out)
             return kUnknownOisVendorId;
         }
         SysfsText text;
-        if (!ReadSysfsText(path, text)) {
+        switch (ReadSysfsText(path, text)) {
+        case SysfsRead::kRead:
+            return DecimalValue(text.bytes);
+        case SysfsRead::kMissing:
             PA_LOGE(detail::kEISLogTag, "operator()", "%s<%d>: oisSensorPath is not exist");
-            return kUnknownOisVendorId;
+            break;
+        case SysfsRead::kRefused:
+            break;
         }
-        return DecimalValue(text.bytes);
+        return kUnknownOisVendorId;
     };
 
     try {
-        std::string sensorName = SensorName(m_cameraInfo[m_cameraIndex]);
+        std::string sensorName = SensorName(pSensorName);
         SysfsText accText;
-        std::string accInfo = ReadSysfsText(kAccInfoPath, accText) ? std::string(accText.bytes) : std::string();
+        std::string accInfo =
+            ReadSysfsText(kAccInfoPath, accText) == SysfsRead::kRead ? std::string(accText.bytes) : std::string();
         EisConfigManager* pConfig = EisConfigManager::GetInstance();
         m_offsetResult.s3dOffsetValid =
             !sensorName.empty() && pConfig->GetS3dOffset(sensorName, accInfo, m_offsetResult.s3dOffset);
@@ -215,7 +249,7 @@ void EISUtils::GetOffset(void* params, void*& out)
         m_offsetResult.oisOffsetValid =
             !sensorName.empty() && pConfig->GetOISOffset(sensorName, accInfo, oisVendorId, m_offsetResult.oisOffset);
     } catch (const std::bad_alloc&) {
-        LogOutOfMemory("GetOffset");
+        LogOutOfMemory("GetOffset", "copying the sensor name and accelerometer text");
         return;
     }
     m_paramType = kParamTypeAnswer;

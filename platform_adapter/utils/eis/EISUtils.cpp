@@ -107,7 +107,12 @@ void EISUtils::CacheEISMargin(void* params)
     try {
         m_marginCache.push_back(*static_cast<const EisMarginInfo*>(params));
     } catch (const std::bad_alloc&) {
-        LogOutOfMemory("CacheEISMargin");
+        // A lost margin would pair every later frame with the margin of the frame
+        // after its own. Emptying the cache pairs them again: frames are
+        // unlimited until m_lookahead margins are cached, then each is limited
+        // by its own margin.
+        m_marginCache.clear();
+        LogOutOfMemory("CacheEISMargin", "caching a margin, margin cache cleared");
     }
 }
 
@@ -147,9 +152,9 @@ void EISUtils::UpdateMatrix(void* params)
     }
 }
 
-void EISUtils::LogOutOfMemory(const char* pOperation)
+void EISUtils::LogOutOfMemory(const char* pOperation, const char* pWhat)
 {
-    PA_LOGE(detail::kEISLogTag, pOperation, "%s<%d>: out of memory");
+    PA_LOGE(detail::kEISLogTag, pOperation, "%s<%d>: out of memory %s", pWhat);
 }
 
 }  // namespace QxNimb::Platform::Utils

@@ -60,7 +60,8 @@ public:
 private:
     // The value of (section, tag name) with the size the host reported for it.
     PA_HIDDEN HostTagValue ReadMetadataValue(const char* pSectionName, const char* pTagName);
-    PA_HIDDEN static void LogOutOfMemory(const char* pOperation);
+    // ERROR "out of memory <what failed>" under the operation's name.
+    PA_HIDDEN static void LogOutOfMemory(const char* pOperation, const char* pWhat);
 
     std::string m_utilsName;
     std::unordered_map<int, zra_physical_camera_id> m_cameraIdMap;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <iterator>
 #include <optional>
 
@@ -79,17 +80,37 @@ HostTagValue ReadLookedUpTag(const FDRegisteredFuncs* pFuncs, const detail::FDVe
     return detail::ReadTagData(pFuncs, tagId | tag.readFlag, readResult);
 }
 
-// The bytes the face list needs: its head and the faces its count names (at most
-// the kMaxFaces that are read); the count alone when the value is too short to
-// hold it.
-uint64_t FaceListBytes(const HostTagValue& faceList)
+// Copies into `list` the face list as far as the host's value holds it: the
+// faces its count names (at most kMaxFaces), or those of them that the reported
+// size holds, with the count set to the faces copied. A list holding fewer faces
+// than its count keeps the faces that fit (WARN); a value too short for the
+// count is absent (WARN). False when the list is absent.
+bool CopyFittingFaceList(const HostTagValue& faceList, const char* pOperation, qxFaceInfo& list)
 {
     constexpr uint64_t kCountBytes = offsetof(qxFaceInfo, faceCount) + sizeof(int32_t);
-    if (faceList.size != 0 && faceList.size < kCountBytes) {
-        return kCountBytes;
+    constexpr uint64_t kHeadBytes = offsetof(qxFaceInfo, faces);
+    const void* pData =
+        Platform::detail::BoundedHostValue(faceList, kCountBytes, kTag, pOperation, detail::kFaceRectsTag.name);
+    if (pData == nullptr) {
+        return false;
     }
-    const int32_t count = std::clamp(detail::ReadValue<int32_t>(faceList.pData), 0, kMaxFaces);
-    return offsetof(qxFaceInfo, faces) + static_cast<uint64_t>(count) * sizeof(QxFaceRecord);
+    const int32_t counted = detail::ReadValue<int32_t>(pData);
+    const int32_t named = std::clamp(counted, 0, kMaxFaces);
+    int32_t held = named;
+    if (faceList.size != 0) {
+        const uint64_t room = faceList.size > kHeadBytes ? (faceList.size - kHeadBytes) / sizeof(QxFaceRecord) : 0;
+        held = static_cast<int32_t>(std::min<uint64_t>(room, static_cast<uint64_t>(named)));
+    }
+    if (held < named) {
+        PA_LOGW(kTag, pOperation, "%s<%d>: %s holds %llu bytes, %llu needed: %d of its %d faces read",
+                detail::kFaceRectsTag.name, static_cast<unsigned long long>(faceList.size),
+                static_cast<unsigned long long>(kHeadBytes + static_cast<uint64_t>(named) * sizeof(QxFaceRecord)),
+                held, counted);
+    }
+    list.faceCount = held;
+    std::memcpy(list.faces, static_cast<const unsigned char*>(pData) + kHeadBytes,
+                static_cast<size_t>(held) * sizeof(QxFaceRecord));
+    return true;
 }
 
 }  // namespace
@@ -166,24 +187,28 @@ bool FDUtils::IsQxSEFaceAlgoSupport() const
         PA_LOGE(kTag, kOp, "%s<%d>: Failed in getting QxSEFaceAlgoScene vendortag location");
         return false;
     }
-    int32_t scenes[kQxSEFaceSceneCount] = {};
-    const void* pData = Platform::detail::BoundedHostValue(sceneList, sizeof(scenes), kTag, kOp,
-                                                           detail::kSEFaceScenesTag.name);
-    if (pData == nullptr) {
+    if (sceneList.pData == nullptr) {
         return false;
     }
-    if (memcpy_s(scenes, sizeof(scenes), pData, sizeof(scenes)) != SEC_OK) {
+    // The entries the host's size holds: a shorter list is complete when -1 ends
+    // it among them; one that ends without -1 is absent (WARN).
+    int32_t scenes[kQxSEFaceSceneCount] = {};
+    const size_t entries = sceneList.size == 0
+                               ? kQxSEFaceSceneCount
+                               : static_cast<size_t>(std::min<uint64_t>(sceneList.size / sizeof(int32_t),
+                                                                        kQxSEFaceSceneCount));
+    if (entries != 0 && memcpy_s(scenes, sizeof(scenes), sceneList.pData, entries * sizeof(int32_t)) != SEC_OK) {
         PA_LOGE(kTag, kOp, "%s<%d>: memcpy_s failed!");
     }
-    for (const int32_t scene : scenes) {
-        if (scene == kSceneListEnd) {
-            return false;
-        }
-        if (scene == sceneMode) {
-            return true;
-        }
+    const int32_t* const pBegin = scenes;
+    const int32_t* const pEnd = pBegin + entries;
+    const int32_t* const pListEnd = std::find(pBegin, pEnd, kSceneListEnd);
+    if (pListEnd == pEnd && entries < kQxSEFaceSceneCount) {
+        // The bounded readers' WARN for a value shorter than the whole list.
+        (void)Platform::detail::BoundedHostValue(sceneList, sizeof(scenes), kTag, kOp, detail::kSEFaceScenesTag.name);
+        return false;
     }
-    return false;
+    return std::find(pBegin, pListEnd, sceneMode) != pListEnd;
 }
 
 bool FDUtils::IsCurrSceneSpecificAlgorithm(QxSceneSpecificAlgo algo)
@@ -272,12 +297,11 @@ int FDUtils::GetQxFaceInfo(FDResults& results)
     if (faceList.pData == nullptr) {
         return kNotRead;
     }
-    const void* pData = Platform::detail::BoundedHostValue(faceList, FaceListBytes(faceList), kTag, "GetQxFaceInfo",
-                                                           detail::kFaceRectsTag.name);
-    if (pData == nullptr) {
+    qxFaceInfo list;
+    if (!CopyFittingFaceList(faceList, "GetQxFaceInfo", list)) {
         return kNotRead;
     }
-    m_fdManager->GetUnStabilizationFace(static_cast<const qxFaceInfo*>(pData), results);
+    m_fdManager->GetUnStabilizationFace(&list, results);
     return readResult;
 }
 

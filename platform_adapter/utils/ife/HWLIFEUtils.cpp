@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <limits>
+#include <optional>
 
+#include "platform_adapter/detail/HostExceptions.h"
 #include "platform_adapter/detail/HostValueBounds.h"
 #include "platform_adapter/detail/Log.h"
 #include "platform_adapter/utils/detail/MakeUtility.h"
@@ -189,6 +191,19 @@ uint32_t ModuleType(const CamX::ISPIQModule* pModule)
     return ReadHostField<uint32_t>(pModule, detail::IspIQModuleField::kType);
 }
 
+// The host's scene mode for the static queries, which the host calls itself, not
+// through the registry: an exception from NIMBCapability stops here with one
+// ERROR line naming the query, which then answers false.
+std::optional<int> HostSceneMode(const char* pQuery)
+{
+    std::optional<int> sceneMode;
+    (void)Platform::detail::RunContained([&sceneMode] { sceneMode = NIMBCapability::GetInstance()->GetSceneMode(); },
+                                         [pQuery](const char* pWhat) {
+                                             PA_LOGE(kTag, pQuery, "%s<%d>: %s thrown by a host callable", pWhat);
+                                         });
+    return sceneMode;
+}
+
 }  // namespace
 
 std::shared_ptr<HWLIFEUtils> HWLIFEUtils::Create()
@@ -372,14 +387,16 @@ void HWLIFEUtils::UpdatepCrop(void* params)
 
 bool HWLIFEUtils::IsNeedDualIFE()
 {
-    return NIMBCapability::GetInstance()->GetSceneMode() == kDualIfeSceneMode;
+    const std::optional<int> sceneMode = HostSceneMode("IsNeedDualIFE");
+    return sceneMode.has_value() && *sceneMode == kDualIfeSceneMode;
 }
 
 bool HWLIFEUtils::IspIQstatus(CamX::ISPInputData* pInputData, CamX::ISPIQModule* pModule,
                               CamX::IFEPipelinePath path)
 {
     namespace CropState = detail::IspCropStateField;
-    if (!Contains(kIspIQSceneModes, NIMBCapability::GetInstance()->GetSceneMode())) {
+    const std::optional<int> sceneMode = HostSceneMode("IspIQstatus");
+    if (!sceneMode.has_value() || !Contains(kIspIQSceneModes, *sceneMode)) {
         return false;
     }
     const uint32_t pathIndex = static_cast<uint32_t>(path);
