@@ -23,7 +23,7 @@ namespace bounds_checked::detail {
 
 // A heap buffer doubles the floating text while twice the capacity stays below
 // this: ten times the width limit.
-constexpr size_t kFloatGrowLimit = size_t{kWidthDigitLimit} * 10;
+constexpr size_t kFloatGrowLimit = size_t{kDigitNumberLimit} * 10;
 
 // Replaces a full floating-text buffer by a heap buffer of twice its capacity
 // plus one; false when it may not or cannot grow.

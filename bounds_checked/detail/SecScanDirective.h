@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "bounds_checked/detail/FormatLimits.h"
+
 namespace bounds_checked::detail {
 
 // Storage widths: h lowers the default by one per letter (h short, hh char).
@@ -31,9 +33,6 @@ struct ScanDirective {
 constexpr bool kLongIs64Bit = sizeof(long) == 8;
 constexpr bool kSizeIs64Bit = sizeof(size_t) == 8;
 constexpr bool kPtrdiffIs64Bit = sizeof(ptrdiff_t) == 8;
-
-// A further width digit is refused once the width exceeds this.
-constexpr int kWidthDigitLimit = 21474836;
 
 // What a byte does inside a directive.
 enum class DirectiveByte : uint8_t {
@@ -163,8 +162,9 @@ __attribute__((always_inline)) inline const unsigned char* SecDecodeScanFlag(con
             SecSetConversionLetter(directive, ch, charWidth);
             return format + 1;
         case DirectiveByte::kDigit:
-            // Width digits may stand anywhere among the modifiers.
-            if (directive.width > kWidthDigitLimit) {
+            // Width digits may stand anywhere among the modifiers; a further
+            // digit is refused once the width exceeds the shared digit limit.
+            if (directive.width > kDigitNumberLimit) {
                 return nullptr;
             }
             directive.width = directive.width * 10 + (ch - '0');
