@@ -9,6 +9,8 @@ PA_PACKAGES_bench="valgrind"
 PA_PACKAGES_fuzz="clang libclang-rt-14-dev"
 PA_PACKAGES_m32="g++-multilib"
 PA_PACKAGES_abi="abigail-tools"
+# The clang build's clang-tidy test (run-clang-tidy comes with it).
+PA_PACKAGES_tidy="clang-tidy"
 # The Android.bp check: bpfmt, and the script that compares the file with the CMake build.
 PA_PACKAGES_android="blueprint-tools python3"
 # The capture simulator: scenario JSON, EXIF and JPEG writing, and exiftool to
