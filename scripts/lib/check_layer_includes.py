@@ -38,7 +38,9 @@ CASES = [
     ("bounds_checked_test_support", "host_standin/MetadataStore.h", False),
     ("bounds_checked_test_support", "platform_adapter/PlatformAdapter.h", False),
 ]
-NOT_FOUND = ("No such file or directory", "file not found")
+# How g++ and clang say that the included header itself is not found (not one
+# it includes in turn).
+NOT_FOUND = ("{}: No such file or directory", "'{}' file not found")
 
 
 def read_layers(path):
@@ -72,7 +74,7 @@ def main():
                 problems.append(f"{layer} may include {header}, but it does not compile:\n{result.stderr}")
             elif not allowed and result.returncode == 0:
                 problems.append(f"{layer} must not include {header}, but the include compiles")
-            elif not allowed and not (header in result.stderr and any(n in result.stderr for n in NOT_FOUND)):
+            elif not allowed and not any(n.format(header) in result.stderr for n in NOT_FOUND):
                 problems.append(f"{layer} including {header} fails for another reason than a missing header:\n"
                                 f"{result.stderr}")
     for problem in problems:
