@@ -11,3 +11,10 @@ elseif(PA_SANITIZE STREQUAL "thread")
 elseif(NOT PA_SANITIZE STREQUAL "")
   message(FATAL_ERROR "PA_SANITIZE must be empty, 'address' or 'thread'")
 endif()
+# The fuzz build's coverage instrumentation (without the fuzzer's main), for the
+# code the fuzz targets drive: the product's layers and the simulator's engine.
+function(pa_fuzz_instrumented target)
+  if(PA_BUILD_FUZZ)
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
+  endif()
+endfunction()

@@ -3,12 +3,14 @@
 
 Android.bp must parse, be in bpfmt's format, have a module for every target the
 CMake build lists (and no test module CMake does not build), list the same
-sources as the CMake target, and carry the product's compile and link options.
+sources as the CMake target, give each layer of the product its compile options,
+build the shared library from the same layers and carry its link options.
 
     check_android_bp.py SOURCE_DIR CMAKE_BUILD_FACTS
 
 CMAKE_BUILD_FACTS is written by tests/CMakeLists.txt: lines
-"sources TARGET a.cpp;b.cpp", "compile_options platform_adapter ..." and
+"sources TARGET a.cpp;b.cpp", "compile_options TARGET ..." (the shared library
+and each layer), "layers platform_adapter LAYER;..." and
 "link_options platform_adapter ...".
 """
 import os
@@ -19,8 +21,16 @@ import sys
 # Android module name for each CMake target that is not named alike (the suites are).
 MODULE_FOR_TARGET = {
     "platform_adapter": "libplatform_adapter",
+    "bounds_checked": "libplatform_adapter_bounds_checked",
+    "adapter_core": "libplatform_adapter_core",
+    "jpeg_utils": "libplatform_adapter_jpeg_utils",
+    "face_utils": "libplatform_adapter_face_utils",
+    "eis_utils": "libplatform_adapter_eis_utils",
+    "ife_utils": "libplatform_adapter_ife_utils",
+    "image_buffer_utils": "libplatform_adapter_image_buffer_utils",
     "host_standin": "libplatform_adapter_host_standin",
     "test_support": "libplatform_adapter_test_support",
+    "bounds_checked_test_support": "libplatform_adapter_bounds_checked_test_support",
 }
 PRODUCT_TARGET = "platform_adapter"
 # Options that belong to one CMake build variant (the sanitizer builds), not to the product.
@@ -115,16 +125,17 @@ class Parser:
 
 
 def read_facts(path, source_dir):
-    sources, options = {}, {}
-    with open(path, encoding="utf-8") as facts:
-        for line in facts:
+    """Sources per target, and the other facts per (kind, target)."""
+    sources, facts = {}, {}
+    with open(path, encoding="utf-8") as lines:
+        for line in lines:
             kind, target, values = (line.rstrip("\n").split(" ", 2) + [""])[:3]
             items = [item for item in values.split(";") if item]
             if kind == "sources":
                 sources[target] = sorted(os.path.relpath(item, source_dir) for item in items)
             else:
-                options[kind] = [item for item in items if not VARIANT_OPTION.search(item)]
-    return sources, options
+                facts[(kind, target)] = [item for item in items if not VARIANT_OPTION.search(item)]
+    return sources, facts
 
 
 def merged_list(modules, module, key):
@@ -153,7 +164,7 @@ def main():
         return 1
     modules = {props["name"]: props for _, props in parsed}
     module_types = {props["name"]: module_type for module_type, props in parsed}
-    sources, options = read_facts(facts_path, source_dir)
+    sources, facts = read_facts(facts_path, source_dir)
 
     for target, target_sources in sorted(sources.items()):
         name = MODULE_FOR_TARGET.get(target, target)
@@ -171,14 +182,24 @@ def main():
         if module_type == "cc_test" and name not in built:
             problems.append(f"the test module {name} has no CMake suite")
 
+    for (kind, target), target_options in sorted(facts.items()):
+        if kind != "compile_options":
+            continue
+        module = modules.get(MODULE_FOR_TARGET.get(target, target))
+        if module is None:
+            continue
+        cflags = merged_list(modules, module, "cflags")
+        for option in target_options:
+            if option not in cflags:
+                problems.append(f"{module['name']}: the compile option {option} of {target} is not in its cflags")
+
     product = modules.get(MODULE_FOR_TARGET[PRODUCT_TARGET])
     if product is not None:
-        cflags = merged_list(modules, product, "cflags")
+        layers = sorted(MODULE_FOR_TARGET.get(layer, layer) for layer in facts.get(("layers", PRODUCT_TARGET), []))
+        if sorted(product.get("whole_static_libs", [])) != layers:
+            problems.append(f"{product['name']}: whole_static_libs are not the CMake build's layers {layers}")
         ldflags = merged_list(modules, product, "ldflags")
-        for option in options.get("compile_options", []):
-            if option not in cflags:
-                problems.append(f"the product's compile option {option} is not in its cflags")
-        for option in options.get("link_options", []):
+        for option in facts.get(("link_options", PRODUCT_TARGET), []):
             if option.startswith(VERSION_SCRIPT_OPTION):
                 script = os.path.relpath(option[len(VERSION_SCRIPT_OPTION):], source_dir)
                 if product.get("version_script") != script:
