@@ -38,8 +38,9 @@ int ToIntResult(size_t result)
 SEC_API int wctomb(char* s, wchar_t wc) noexcept
 {
     if (s == nullptr) {
-        // Returns the internal state to the initial one; 0: no shift state.
-        wcrtomb(nullptr, L'\0', nullptr);
+        // Returns the internal state to the initial one (its result, the length of
+        // the reset sequence, is of no use here); 0: no shift state.
+        static_cast<void>(wcrtomb(nullptr, L'\0', nullptr));
         return 0;
     }
     return ToIntResult(wcrtomb(s, wc, nullptr));
