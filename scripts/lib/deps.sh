@@ -12,7 +12,9 @@ PA_PACKAGES_m32="g++-multilib"
 # GoogleTest sources, built against libc++ since the packaged libraries use libstdc++.
 PA_PACKAGES_libcxx="clang libc++-dev libc++abi-dev googletest"
 PA_PACKAGES_abi="abigail-tools"
-# The clang build's clang-tidy test (run-clang-tidy comes with it).
+# The style check (./scripts/format) and the clang build's clang-tidy test
+# (run-clang-tidy comes with clang-tidy).
+PA_PACKAGES_format="clang-format git"
 PA_PACKAGES_tidy="clang-tidy"
 # The Android.bp check: bpfmt, and the script that compares the file with the CMake build.
 PA_PACKAGES_android="blueprint-tools python3"
