@@ -24,7 +24,7 @@ static_assert(sizeof(FilterPatternParams) == 2 * sizeof(void*), "host layout");
 // Host query of the sensor modes; 0 means success.
 using GetSensorModesFunc = std::function<int(void** modeList, uint32_t* modeIndex)>;
 
-// Command 1. The offsets after the callable are also pinned in tests/hwl_ife_utils_test.cpp.
+// Command 1. The offsets after the callable are also pinned in tests/hwl_ife_utils_commands_test.cpp.
 struct SensorModeParams {
     GetSensorModesFunc getSensorModes;
     uint32_t* pResult;           // status, written
