@@ -11,8 +11,8 @@
 
 namespace QxNimb::Platform::Utils {
 
-using detail::LoadAt;
-using detail::StoreAt;
+using Platform::detail::LoadHostField;
+using Platform::detail::StoreHostField;
 
 namespace {
 
@@ -57,8 +57,8 @@ void JPEGUtils::UpdateTaviqExpo(void* params)
         return;
     }
     const bool taviq = GetTaviqCameraFlag();
-    const int32_t numerator = LoadAt<int32_t>(record->value1);
-    const int32_t denominator = LoadAt<int32_t>(record->value2);
+    const int32_t numerator = LoadHostField<int32_t>(record->value1);
+    const int32_t denominator = LoadHostField<int32_t>(record->value2);
     // Only a positive time has a shutter-speed denominator; any other stays as it is.
     if (!taviq || numerator <= 0 || denominator <= 0) {
         return;
@@ -74,8 +74,8 @@ void JPEGUtils::UpdateTaviqExpo(void* params)
     }
     const float r = std::round(static_cast<float>(denominator) / static_cast<float>(numerator));
     const int64_t newDenominator = RoundedDenominator(detail::SaturateToInt32(r));
-    StoreAt<int32_t>(record->value1, 1);
-    StoreAt<int32_t>(record->value2, static_cast<int32_t>(newDenominator));
+    StoreHostField<int32_t>(record->value1, 0, 1);
+    StoreHostField<int32_t>(record->value2, 0, static_cast<int32_t>(newDenominator));
 }
 
 }  // namespace QxNimb::Platform::Utils

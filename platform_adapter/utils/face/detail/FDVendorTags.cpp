@@ -1,6 +1,7 @@
 #include "platform_adapter/utils/face/detail/FDVendorTags.h"
 
 #include <atomic>
+#include <cstring>
 #include <mutex>
 
 #include "platform_adapter/detail/NeverDestroyed.h"
@@ -14,10 +15,10 @@ constexpr int kNotCalled = -1;
 
 // One row per FDCachedTag, in its order.
 constexpr FDVendorTag kCachedTags[] = {
-    {kCaptureSection, "cameraSceneMode", kRequestMetadataFlag},
-    {kCaptureSection, "zrCamera2Flag", kRequestMetadataFlag},
-    {kCaptureSection, "zr-video-fps", kRequestMetadataFlag},
-    {kCaptureSection, "deviceOrientation", 0},
+    {kCaptureMetadataSection, "cameraSceneMode", kRequestMetadataFlag},
+    {kCaptureMetadataSection, "zrCamera2Flag", kRequestMetadataFlag},
+    {kCaptureMetadataSection, "zr-video-fps", kRequestMetadataFlag},
+    {kCaptureMetadataSection, "deviceOrientation", 0},
 };
 constexpr size_t kCachedTagCount = sizeof(kCachedTags) / sizeof(kCachedTags[0]);
 
