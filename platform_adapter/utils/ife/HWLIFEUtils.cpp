@@ -56,8 +56,10 @@ constexpr FilterPatternRow kFilterPatternTable[] = {
 // Sensor-mode status when no usable mode was selected.
 constexpr uint32_t kSensorModeRejected = 3;
 
-// The fifth argument of both CAMNOC calculations, and the scale of the second byte figures.
-constexpr float kCamnocFifthArg = 1.0f;
+// The factor both CAMNOC calculations take between the common arguments and
+// their own ones (the record's reserved slot holds none), and the scale of the
+// second byte figures.
+constexpr float kCamnocFixedFactor = 1.0f;
 constexpr double kCamnocBytesScale = 1.25;
 
 // SFE stages. A stage record whose cap has kCapFixedStage is stage 1 (or 6 for
@@ -90,13 +92,15 @@ constexpr int kMultiExposureStages[] = {2, 3, 5, 7};
 constexpr uint32_t kMinMultiExposures = 2;
 constexpr uint32_t kMuxMultiExposure = 3;
 constexpr uint32_t kMuxSingle = 1;
-// Values of the second tag that make stage 1 also switch the preview MUX.
+// Values of the tag after "cameraSessionSceneMode" that make stage 1 also switch the preview MUX.
 constexpr uint32_t kPreviewFollowsSnapshotValues[] = {31, 28};
 // The stage record's name in messages.
 constexpr char kStageRecordName[] = "SFE stage record";
-// The second id of the "cameraSessionSceneMode" range, and its name in messages.
-constexpr uint32_t kSecondTagInnerId = 0xC0000001;
-constexpr char kSecondTagName[] = "cameraSessionSceneMode + 1";
+// The inner id of "cameraSessionSceneMode", the first of its range; the tag read
+// is the one after it, named in messages as such.
+constexpr uint32_t kSceneModeInnerId = 0xC0000000;
+constexpr uint32_t kSceneModeNextInnerId = kSceneModeInnerId + 1;
+constexpr char kSceneModeNextTagName[] = "cameraSessionSceneMode + 1";
 
 // ANDROID_SENSOR_TEST_PATTERN_MODE as a request tag, and its black mode.
 constexpr uint32_t kSensorTestPatternModeTag = 0x000E0018;
@@ -170,7 +174,7 @@ int StageOf(uint64_t cap, uint32_t frameType)
     return kUnknownStage;
 }
 
-void SelectMux(void* pIspData, int stage, uint32_t muxCountValue, const void* pSecondValue)
+void SelectMux(void* pIspData, int stage, uint32_t muxCountValue, const void* pSceneModeNextValue)
 {
     if (Contains(kMultiExposureStages, stage)) {
         const uint32_t exposureCount2 = LoadHostField<uint32_t>(pIspData, IspRequestField::kExposureCount2);
@@ -180,8 +184,8 @@ void SelectMux(void* pIspData, int stage, uint32_t muxCountValue, const void* pS
         StoreHostField(pIspData, IspRequestField::kSnapshotMUXSelect, mux);
     } else if (stage == kSingleSnapshotStage) {
         StoreHostField(pIspData, IspRequestField::kSnapshotMUXSelect, kMuxSingle);
-        if (pSecondValue != nullptr &&
-            Contains(kPreviewFollowsSnapshotValues, LoadHostField<uint32_t>(pSecondValue, 0))) {
+        if (pSceneModeNextValue != nullptr &&
+            Contains(kPreviewFollowsSnapshotValues, LoadHostField<uint32_t>(pSceneModeNextValue, 0))) {
             StoreHostField(pIspData, IspRequestField::kPreviewMUXSelect, kMuxSingle);
         }
     }
@@ -281,10 +285,10 @@ void HWLIFEUtils::UpdatereadcamnocBWbytes(void* params)
         return;
     }
     *record->pFirstBW = record->calcCamnocBW(*record->pCalcArg1, *record->pCalcArg2, *record->pCalcArg3,
-                                             *record->pCalcArg4, kCamnocFifthArg, *record->pFirstArg6,
+                                             *record->pCalcArg4, kCamnocFixedFactor, *record->pFirstArg6,
                                              *record->pFirstArg7);
     const double second = record->calcCamnocBW(*record->pCalcArg1, *record->pCalcArg2, *record->pCalcArg3,
-                                               *record->pCalcArg4, kCamnocFifthArg, *record->pSecondArg6,
+                                               *record->pCalcArg4, kCamnocFixedFactor, *record->pSecondArg6,
                                                *record->pSecondArg7);
     *record->pSecondBW = second;
     const double first = *record->pFirstBW;
@@ -320,19 +324,19 @@ void HWLIFEUtils::OverrideSFEData(void* params)
                 static_cast<int>(frameType), static_cast<unsigned int>(cap));
     }
 
-    const void* pSecondValue = nullptr;
+    const void* pSceneModeNextValue = nullptr;
     if (std::shared_ptr<ZrCamera::TagMapRelation> relation = ZrCamera::TagMapRelation::Instance()) {
-        const uint32_t secondTagId = relation->ConvertInnerEnum2OutEnum(kSecondTagInnerId) | kRequestMetadataFlag;
+        const uint32_t sceneModeNextTagId = relation->ConvertInnerEnum2OutEnum(kSceneModeNextInnerId) | kRequestMetadataFlag;
         relation.reset();
-        const HostTagValue secondValue =
-            ReadOneTag(secondTagId, [record](uint32_t* pTagIds, void** ppData, uint64_t* pCounts) {
+        const HostTagValue sceneModeNextValue =
+            ReadOneTag(sceneModeNextTagId, [record](uint32_t* pTagIds, void** ppData, uint64_t* pCounts) {
                 record->getDataList(pTagIds, ppData, pCounts, 1, 0, 0);
             });
-        pSecondValue = Platform::detail::BoundedHostValue(secondValue, sizeof(uint32_t), kTag, "OverrideSFEData",
-                                                          kSecondTagName);
+        pSceneModeNextValue = Platform::detail::BoundedHostValue(sceneModeNextValue, sizeof(uint32_t), kTag, "OverrideSFEData",
+                                                          kSceneModeNextTagName);
     }
 
-    SelectMux(record->pIspData, stage, record->muxCountValue, pSecondValue);
+    SelectMux(record->pIspData, stage, record->muxCountValue, pSceneModeNextValue);
 
     const void* pIspData = record->pIspData;
     PA_LOGI(kTag, "OverrideSFEData",

@@ -27,12 +27,12 @@ constexpr uint64_t kUnresolved = uint64_t{1} << 32;
 
 std::atomic<uint64_t> g_cachedIds[kCachedTagCount] = {kUnresolved, kUnresolved, kUnresolved, kUnresolved};
 
-// The process-wide table shared by every FDUtils object (mCustomEntry). Every
+// The process-wide table shared by every FDUtils object. Every
 // refill starts from its current content (it is never cleared), runs the host's
 // filler on a copy outside the lock, and writes back only what changed. The
 // mutex is built on first use and never destroyed (the table is plain data with
 // nothing to destroy), so a lookup still running at exit finds both intact.
-CamxCustomEntry mCustomEntry{};
+CamxCustomEntry g_customEntry{};
 
 std::mutex& CustomEntryMutex()
 {
@@ -49,13 +49,13 @@ LookupVendorTagFunc RefillAndGetLookup()
     CamxCustomEntry fresh;
     {
         std::lock_guard<std::mutex> lock(CustomEntryMutex());
-        fresh = mCustomEntry;
+        fresh = g_customEntry;
     }
     filler(&fresh);
     {
         std::lock_guard<std::mutex> lock(CustomEntryMutex());
-        if (std::memcmp(&fresh, &mCustomEntry, sizeof(fresh)) != 0) {
-            mCustomEntry = fresh;
+        if (std::memcmp(&fresh, &g_customEntry, sizeof(fresh)) != 0) {
+            g_customEntry = fresh;
         }
     }
     return fresh.LookupVendorTag;
@@ -66,7 +66,7 @@ LookupVendorTagFunc RefillAndGetLookup()
 CamxCustomEntry* RefillCustomEntry()
 {
     RefillAndGetLookup();
-    return &mCustomEntry;
+    return &g_customEntry;
 }
 
 bool LookupTagId(const FDVendorTag& tag, uint32_t& tagId, int& lookupResult)
