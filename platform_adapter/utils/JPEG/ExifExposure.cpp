@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "platform_adapter/detail/Log.h"
+#include "platform_adapter/detail/SaturatingCast.h"
 #include "platform_adapter/utils/JPEG/JPEGUtils.h"
 #include "platform_adapter/utils/JPEG/detail/HostValue.h"
 #include "platform_adapter/utils/JPEG/detail/JPEGCommon.h"
@@ -133,7 +134,7 @@ void JPEGUtils::UpdateTaviqEV(void* params)
     }
     // The biased value truncated to tenths is the bias rounded half away from zero.
     const float ev = GetTaviqEV();
-    StoreHostField<int32_t>(record->value1, 0, detail::SaturateToInt32(ev * static_cast<float>(kEvDenominator)));
+    StoreHostField<int32_t>(record->value1, 0, Platform::detail::SaturatingTrunc<int32_t>(ev * static_cast<float>(kEvDenominator)));
     StoreHostField<int32_t>(record->value1, sizeof(int32_t), kEvDenominator);
 }
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "bounds_checked/bounds_checked.h"
+#include "platform_adapter/detail/SaturatingCast.h"
 #include "platform_adapter/utils/JPEG/JPEGUtils.h"
 #include "platform_adapter/utils/JPEG/detail/HostValue.h"
 #include "platform_adapter/utils/JPEG/detail/JPEGCommon.h"
@@ -73,7 +74,7 @@ void JPEGUtils::UpdateTaviqExpo(void* params)
         return;
     }
     const float r = std::round(static_cast<float>(denominator) / static_cast<float>(numerator));
-    const int64_t newDenominator = RoundedDenominator(detail::SaturateToInt32(r));
+    const int64_t newDenominator = RoundedDenominator(Platform::detail::SaturatingTrunc<int32_t>(r));
     StoreHostField<int32_t>(record->value1, 0, 1);
     StoreHostField<int32_t>(record->value2, 0, static_cast<int32_t>(newDenominator));
 }

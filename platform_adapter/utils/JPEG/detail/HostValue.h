@@ -1,13 +1,11 @@
 // The JPEG utility's reads of host metadata values: a tag's slot read as a T
 // (through platform_adapter/detail/HostBytes.h), bounded by the size the host
-// reported, and the conversions the EXIF records need.
+// reported, and the low byte the EXIF records keep of a value.
 #ifndef PLATFORM_ADAPTER_UTILS_JPEG_DETAIL_HOSTVALUE_H
 #define PLATFORM_ADAPTER_UTILS_JPEG_DETAIL_HOSTVALUE_H
 
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <limits>
 #include <optional>
 
 #include "platform_adapter/detail/HostBytes.h"
@@ -37,6 +35,12 @@ std::optional<T> SlotValue(const HostTagValue& value, const char* operation, con
     return SlotValue<T>(Platform::detail::BoundedHostValue(value, sizeof(T), kJpegTag, operation, tagName));
 }
 
+// The low byte of a 32-bit value.
+inline uint8_t LowByte(int32_t value)
+{
+    return static_cast<uint8_t>(static_cast<uint32_t>(value) & 0xFFu);
+}
+
 }  // namespace QxNimb::Platform::Utils::detail
 
 namespace QxNimb::Platform::Utils {
@@ -48,31 +52,5 @@ std::optional<T> JPEGUtils::ReadFreshValue(const char* pTagName, const char* ope
 }
 
 }  // namespace QxNimb::Platform::Utils
-
-namespace QxNimb::Platform::Utils::detail {
-
-// The low byte of a 32-bit value.
-inline uint8_t LowByte(int32_t value)
-{
-    return static_cast<uint8_t>(static_cast<uint32_t>(value) & 0xFFu);
-}
-
-// Float to int32 truncated toward zero, saturated at the int32 range; NaN gives 0.
-inline int32_t SaturateToInt32(float value)
-{
-    if (std::isnan(value)) {
-        return 0;
-    }
-    constexpr float kUpperLimit = 2147483648.0f;  // 2^31, the first value above INT32_MAX
-    if (value >= kUpperLimit) {
-        return std::numeric_limits<int32_t>::max();
-    }
-    if (value < -kUpperLimit) {
-        return std::numeric_limits<int32_t>::min();
-    }
-    return static_cast<int32_t>(value);
-}
-
-}  // namespace QxNimb::Platform::Utils::detail
 
 #endif
