@@ -27,11 +27,11 @@ constexpr uint64_t kUnresolved = uint64_t{1} << 32;
 
 std::atomic<uint64_t> g_cachedIds[kCachedTagCount] = {kUnresolved, kUnresolved, kUnresolved, kUnresolved};
 
-// The process-wide table shared by every FDUtils object. Every
-// refill starts from its current content (it is never cleared), runs the host's
-// filler on a copy outside the lock, and writes back only what changed. The
-// mutex is built on first use and never destroyed (the table is plain data with
-// nothing to destroy), so a lookup still running at exit finds both intact.
+// The process-wide table shared by every FDUtils object. Every refill starts
+// from its current content (it is never cleared), runs the host's filler on a
+// copy outside the lock, and writes back only what changed. The mutex is built
+// on first use and never destroyed (the table is plain data with nothing to
+// destroy), so a lookup still running at exit finds both intact.
 CamxCustomEntry g_customEntry{};
 
 std::mutex& CustomEntryMutex()
