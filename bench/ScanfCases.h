@@ -51,69 +51,69 @@ struct ScanfCase {
     ScanCall secure;
 };
 
-inline int (*volatile gPlatformSscanf)(const char*, const char*, ...) = std::sscanf;
-inline int (*volatile gSscanfS)(const char*, const char*, ...) = sscanf_s;
+inline int (*volatile g_platformSscanf)(const char*, const char*, ...) = std::sscanf;
+inline int (*volatile g_sscanfS)(const char*, const char*, ...) = sscanf_s;
 
 // Integer and floating formats take the same arguments in both routines; %s
 // takes a size only in sscanf_s.
 inline int PlatformInts(const char* text, const char* format, Destinations* d)
 {
-    return gPlatformSscanf(text, format, &d->ints[0], &d->ints[1], &d->ints[2], &d->ints[3]);
+    return g_platformSscanf(text, format, &d->ints[0], &d->ints[1], &d->ints[2], &d->ints[3]);
 }
 inline int SecureInts(const char* text, const char* format, Destinations* d)
 {
-    return gSscanfS(text, format, &d->ints[0], &d->ints[1], &d->ints[2], &d->ints[3]);
+    return g_sscanfS(text, format, &d->ints[0], &d->ints[1], &d->ints[2], &d->ints[3]);
 }
 inline int PlatformLongLong(const char* text, const char* format, Destinations* d)
 {
-    return gPlatformSscanf(text, format, &d->wide);
+    return g_platformSscanf(text, format, &d->wide);
 }
 inline int SecureLongLong(const char* text, const char* format, Destinations* d)
 {
-    return gSscanfS(text, format, &d->wide);
+    return g_sscanfS(text, format, &d->wide);
 }
 inline int PlatformText(const char* text, const char* format, Destinations* d)
 {
-    return gPlatformSscanf(text, format, d->text);
+    return g_platformSscanf(text, format, d->text);
 }
 inline int SecureText(const char* text, const char* format, Destinations* d)
 {
-    return gSscanfS(text, format, d->text, static_cast<unsigned>(sizeof d->text));
+    return g_sscanfS(text, format, d->text, static_cast<unsigned>(sizeof d->text));
 }
 inline int PlatformLongText(const char* text, const char* format, Destinations* d)
 {
-    return gPlatformSscanf(text, format, d->longText);
+    return g_platformSscanf(text, format, d->longText);
 }
 inline int SecureLongText(const char* text, const char* format, Destinations* d)
 {
-    return gSscanfS(text, format, d->longText, static_cast<unsigned>(sizeof d->longText));
+    return g_sscanfS(text, format, d->longText, static_cast<unsigned>(sizeof d->longText));
 }
 inline int PlatformDouble(const char* text, const char* format, Destinations* d)
 {
-    return gPlatformSscanf(text, format, &d->realDouble);
+    return g_platformSscanf(text, format, &d->realDouble);
 }
 inline int SecureDouble(const char* text, const char* format, Destinations* d)
 {
-    return gSscanfS(text, format, &d->realDouble);
+    return g_sscanfS(text, format, &d->realDouble);
 }
 inline int PlatformFloat(const char* text, const char* format, Destinations* d)
 {
-    return gPlatformSscanf(text, format, &d->real);
+    return g_platformSscanf(text, format, &d->real);
 }
 inline int SecureFloat(const char* text, const char* format, Destinations* d)
 {
-    return gSscanfS(text, format, &d->real);
+    return g_sscanfS(text, format, &d->real);
 }
 
 // A camera log line of key=value fields: two ints, a hexadecimal id, a double
 // and a word.
 inline int PlatformKeyValues(const char* text, const char* format, Destinations* d)
 {
-    return gPlatformSscanf(text, format, &d->ints[0], &d->ints[1], &d->id, &d->realDouble, d->mode);
+    return g_platformSscanf(text, format, &d->ints[0], &d->ints[1], &d->id, &d->realDouble, d->mode);
 }
 inline int SecureKeyValues(const char* text, const char* format, Destinations* d)
 {
-    return gSscanfS(text, format, &d->ints[0], &d->ints[1], &d->id, &d->realDouble, d->mode,
+    return g_sscanfS(text, format, &d->ints[0], &d->ints[1], &d->id, &d->realDouble, d->mode,
                     static_cast<unsigned>(sizeof d->mode));
 }
 

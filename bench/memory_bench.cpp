@@ -58,12 +58,12 @@ constexpr CopyImpl kCopyImpls[] = {
     {"forward", BenchForwardMemcpy},
 };
 
-void* (*volatile gPlatformMemset)(void*, int, size_t) = std::memset;
-void* (*volatile gPlatformMemcpy)(void*, const void*, size_t) = std::memcpy;
+void* (*volatile g_platformMemset)(void*, int, size_t) = std::memset;
+void* (*volatile g_platformMemcpy)(void*, const void*, size_t) = std::memcpy;
 
 constexpr size_t kBufferAlignment = 64;
-alignas(kBufferAlignment) unsigned char gDest[kLargestSize + kBufferAlignment];
-alignas(kBufferAlignment) unsigned char gSource[kLargestSize + kBufferAlignment];
+alignas(kBufferAlignment) unsigned char g_dest[kLargestSize + kBufferAlignment];
+alignas(kBufferAlignment) unsigned char g_source[kLargestSize + kBufferAlignment];
 
 constexpr int kFillValue = 0;
 // Single runs on a shared machine vary by a third; the ratio table takes the
@@ -99,9 +99,9 @@ void RegisterAll()
 {
     for (size_t size : kSizes) {
         for (const Placement& placement : kPlacements) {
-            unsigned char* dest = gDest + placement.destOffset;
+            unsigned char* dest = g_dest + placement.destOffset;
             Register(Name("memset", "platform", size, placement), [=](benchmark::State& state) {
-                Measure(state, size, [=](size_t n) { return gPlatformMemset(dest, kFillValue, n); });
+                Measure(state, size, [=](size_t n) { return g_platformMemset(dest, kFillValue, n); });
             });
             for (const FillImpl& impl : kFillImpls) {
                 Register(Name("memset", impl.name, size, placement), [=](benchmark::State& state) {
@@ -112,10 +112,10 @@ void RegisterAll()
     }
     for (size_t size : kSizes) {
         for (const Placement& placement : kPlacements) {
-            unsigned char* dest = gDest + placement.destOffset;
-            const unsigned char* src = gSource + placement.srcOffset;
+            unsigned char* dest = g_dest + placement.destOffset;
+            const unsigned char* src = g_source + placement.srcOffset;
             Register(Name("memcpy", "platform", size, placement), [=](benchmark::State& state) {
-                Measure(state, size, [=](size_t n) { return gPlatformMemcpy(dest, src, n); });
+                Measure(state, size, [=](size_t n) { return g_platformMemcpy(dest, src, n); });
             });
             for (const CopyImpl& impl : kCopyImpls) {
                 Register(Name("memcpy", impl.name, size, placement), [=](benchmark::State& state) {

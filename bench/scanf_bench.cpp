@@ -30,7 +30,7 @@ int RegisterAll()
     return 0;
 }
 
-const int gRegistered = RegisterAll();
+const int g_registered = RegisterAll();
 
 }  // namespace
 

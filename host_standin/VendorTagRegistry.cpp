@@ -48,6 +48,12 @@ void VendorTagRegistry::SetAllLookupsFail(bool fails)
     m_allFail = fails;
 }
 
+void VendorTagRegistry::SetLookupHook(LookupHook hook)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_lookupHook = std::move(hook);
+}
+
 int VendorTagRegistry::LookupVendorTag(const char* pSectionName, const char* pTagName, uint32_t* pTagId)
 {
     VendorTagRegistry& registry = Instance();
@@ -55,12 +61,20 @@ int VendorTagRegistry::LookupVendorTag(const char* pSectionName, const char* pTa
         return -1;
     }
     const KeyView key(pSectionName, pTagName);
+    LookupHook hook;
+    bool fails = false;
     {
         std::lock_guard<std::mutex> lock(registry.m_mutex);
         ++registry.m_lookups;
-        if (registry.m_allFail || registry.m_failing.count(key) != 0) {
-            return -1;
-        }
+        hook = registry.m_lookupHook;
+        fails = registry.m_allFail || registry.m_failing.count(key) != 0;
+    }
+    // Run outside the lock: the hook may throw or look tags up itself.
+    if (hook) {
+        hook(key.first, key.second);
+    }
+    if (fails) {
+        return -1;
     }
     *pTagId = registry.IdOf(key);
     return 0;

@@ -8,6 +8,7 @@
 #define HOST_STANDIN_VENDORTAGREGISTRY_H
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -28,6 +29,10 @@ public:
     void SetLookupFails(const std::string& section, const std::string& name, bool fails);
     // Makes every lookup fail, or restores normal behaviour.
     void SetAllLookupsFail(bool fails);
+    // Called with the section and tag name at the start of every lookup, after it
+    // is counted (lets a test make the host throw). Empty to remove.
+    using LookupHook = std::function<void(std::string_view section, std::string_view name)>;
+    void SetLookupHook(LookupHook hook);
 
     // The host's LookupVendorTag: writes the id and returns 0, or returns -1.
     static int LookupVendorTag(const char* pSectionName, const char* pTagName, uint32_t* pTagId);
@@ -59,6 +64,7 @@ private:
     std::map<Key, uint32_t, KeyLess> m_ids;
     std::set<Key, KeyLess> m_failing;
     bool m_allFail = false;
+    LookupHook m_lookupHook;
     uint64_t m_lookups = 0;
 };
 

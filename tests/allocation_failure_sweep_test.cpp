@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host_standin/CamxIspRecords.h"
+#include "host_standin/CropRecord.h"
 #include "host_standin/EisConfig.h"
 #include "host_standin/ExifRecorder.h"
 #include "host_standin/FaceHost.h"
@@ -326,16 +327,16 @@ TEST_F(AllocationSweep, EisInitializationAndCommands)
 
 TEST_F(AllocationSweep, IfeAndImageBufferCommands)
 {
-    uint32_t values[8] = {1, 5, 1, 5, 0, 640, 0, 480};
+    uint32_t pattern[2] = {1, 5};
+    host_standin::CropRecord values{1, 5, 1, 5, 0, 640, 0, 480};
     SweepUtility("HWLIFEUtils", UTILS_TYPE_HWL_IFE, nullptr,
                  {{"filter pattern",
-                   [&values](CommonUtils& registry, unsigned long key) {
-                       FilterPatternParams params{&values[0], &values[1]};
+                   [&pattern](CommonUtils& registry, unsigned long key) {
+                       FilterPatternParams params{&pattern[0], &pattern[1]};
                        registry.Execute(&params, UTILS_TYPE_HWL_IFE, HWLIFEUtils::CMD_UPDATE_FILTER_PATTERN, key);
                    }},
                   {"crop", [&values](CommonUtils& registry, unsigned long key) {
-                       CropParams crop{&values[0], &values[1], &values[2], &values[3],
-                                       &values[4], &values[5], &values[6], &values[7]};
+                       CropParams crop = values.Params();
                        registry.Execute(&crop, UTILS_TYPE_HWL_IFE, HWLIFEUtils::CMD_UPDATE_CROP, key);
                    }}});
     SweepUtility("ImageBufferUtils", UTILS_TYPE_IMAGE_BUFFER, nullptr,

@@ -48,8 +48,8 @@ constexpr Routine<CopyFn> kCopies[] = {
 
 // What a routine leaves in the destination.
 enum class Effect {
-    kUntouched,  // every byte as before
-    kCount,      // the first count bytes written, the rest as before
+    kUntouched,  // every byte unchanged
+    kCount,      // the first count bytes written, the rest unchanged
     kReset,      // all destSize bytes reset (fill byte or zero)
 };
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "bounds_checked/bounds_checked.h"
+#include "host_standin/CropRecord.h"
 #include "host_standin/FaceHost.h"
 #include "host_standin/NodeCallbacks.h"
 #include "platform_adapter/utils/JPEG/CamxDateTime.h"
@@ -201,13 +202,10 @@ TEST(IfeGuardPage, RecordsStayInside)
     utils->ExecuteCmd(filterParams.get(), 0);
     EXPECT_EQ(*filter, 6u);
 
-    GuardPageBuffer values(8 * sizeof(uint32_t));
-    auto* v = static_cast<uint32_t*>(values.data());
-    const uint32_t sizes[8] = {10, 5, 1, 5, 0, 640, 0, 480};
-    std::memcpy(v, sizes, sizeof(sizes));
-    GuardPaged<CropParams> crop(CropParams{&v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7]});
+    GuardPaged<host_standin::CropRecord> values(host_standin::CropRecord{10, 5, 1, 5, 0, 640, 0, 480});
+    GuardPaged<CropParams> crop(values->Params());
     utils->ExecuteCmd(crop.get(), 5);
-    EXPECT_EQ(v[4], 640u);
+    EXPECT_EQ(values->cropWidth, 640u);
 }
 
 TEST(ImageBufferGuardPage, RecordAndValuesStayInside)

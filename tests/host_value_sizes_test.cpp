@@ -1,6 +1,6 @@
 // Readers that need more than one scalar of a host value bound what they read by
 // the size the host reports for it: a value shorter than needed counts as absent
-// and is logged, a size of 0 (withheld) is read as before. Every value lies
+// and is logged, a size of 0 (withheld) bounds nothing. Every value lies
 // against a guard page, so a read one byte past it faults.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

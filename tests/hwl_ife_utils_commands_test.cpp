@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "host_standin/CamxIspRecords.h"
+#include "host_standin/CropRecord.h"
 #include "host_standin/LogCapture.h"
 #include "host_standin/MetadataStore.h"
 #include "host_standin/VendorTagRegistry.h"
@@ -612,20 +613,12 @@ TEST(HWLIFEUtilsCrop, ExceededLimitFallsBackToTheSourceSize)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        uint32_t testWidth = row.testWidth;
-        uint32_t limitWidth = 4000;
-        uint32_t testHeight = row.testHeight;
-        uint32_t limitHeight = 3000;
-        uint32_t cropWidth = 1920;
-        uint32_t sourceWidth = 4096;
-        uint32_t cropHeight = 1080;
-        uint32_t sourceHeight = 3072;
-        CropParams params{&testWidth, &limitWidth,  &testHeight, &limitHeight,
-                          &cropWidth, &sourceWidth, &cropHeight, &sourceHeight};
+        host_standin::CropRecord crop{row.testWidth, 4000, row.testHeight, 3000, 1920, 4096, 1080, 3072};
+        CropParams params = crop.Params();
         LogCapture log;
         RunThroughRegistry(&params, HWLIFEUtils::CMD_UPDATE_CROP);
-        EXPECT_EQ(cropWidth, row.remade ? 4096u : 1920u);
-        EXPECT_EQ(cropHeight, row.remade ? 3072u : 1080u);
+        EXPECT_EQ(crop.cropWidth, row.remade ? 4096u : 1920u);
+        EXPECT_EQ(crop.cropHeight, row.remade ? 3072u : 1080u);
         EXPECT_EQ(log.Count(ANDROID_LOG_ERROR, kTag, "UpdatepCrop<line>: Remake crop : 4096x3072"),
                   row.remade ? 1u : 0u);
         EXPECT_EQ(log.Lines().size(), row.remade ? 1u : 0u);

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "host_standin/CropRecord.h"
 #include "host_standin/ExifRecorder.h"
 #include "host_standin/FaceHost.h"
 #include "host_standin/LogCapture.h"
@@ -131,16 +132,8 @@ void RunIfeAndBufferFrame(CommonUtils& registry, unsigned long key)
     FilterPatternParams filterParams{&pattern, &filter};
     registry.Execute(&filterParams, UTILS_TYPE_HWL_IFE, 0, key);
 
-    uint32_t testWidth = 10;
-    uint32_t limitWidth = 5;
-    uint32_t testHeight = 1;
-    uint32_t limitHeight = 5;
-    uint32_t cropWidth = 0;
-    uint32_t sourceWidth = 640;
-    uint32_t cropHeight = 0;
-    uint32_t sourceHeight = 480;
-    CropParams crop{&testWidth, &limitWidth, &testHeight, &limitHeight,
-                    &cropWidth, &sourceWidth, &cropHeight, &sourceHeight};
+    host_standin::CropRecord cropValues{10, 5, 1, 5, 0, 640, 0, 480};
+    CropParams crop = cropValues.Params();
     registry.Execute(&crop, UTILS_TYPE_HWL_IFE, 5, key);
 
     uint64_t size = 1000;

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -306,6 +308,40 @@ TEST(TagMapRelationInstance, FailedAllocationGivesNoInstanceAndALaterCallBuildsI
         EXPECT_EQ(VendorTagRegistry::Instance().LookupCount(), 0u);
         EXPECT_EQ(Convert(0xC002022A), HostId(kCaptureSection, "dualSensorMode") + 0x22A);
         EXPECT_EQ(VendorTagRegistry::Instance().LookupCount(), 27u);
+    });
+}
+
+// A host lookup that throws partway through building the relation leaves nothing
+// behind: the next call builds every range anew from the host's answers (the
+// fault pinned: ranges of the abandoned build, kept or appended to, would be
+// found first and convert from their stale ids).
+TEST(TagMapRelationInstance, LookupThrowingPartwayLeavesNoPartialRelation)
+{
+    test_support::RunInFreshProcess([&] {
+        VendorTagRegistry& registry = VendorTagRegistry::Instance();
+        // The first range's lookup fails, so a leftover of this build maps it from 0.
+        registry.SetLookupFails("HAL_PRIVATE_CAPABILITIES", "HAL_PRIVATE_DEVICE_CAMERA_ID", true);
+        registry.SetLookupHook([](std::string_view section, std::string_view) {
+            if (section == "HAL_PRIVATE_LEGACY_CAPABILITIES") {
+                throw std::runtime_error("lookup interrupted");
+            }
+        });
+        try {
+            TagMapRelation::Instance();
+        } catch (const std::runtime_error&) {
+        }
+        EXPECT_EQ(registry.LookupCount(), 3u);
+
+        registry.SetLookupHook(nullptr);
+        registry.SetLookupFails("HAL_PRIVATE_CAPABILITIES", "HAL_PRIVATE_DEVICE_CAMERA_ID", false);
+        const std::shared_ptr<TagMapRelation> relation = TagMapRelation::Instance();
+        ASSERT_NE(relation, nullptr);
+        EXPECT_EQ(registry.LookupCount(), 3u + 27u);
+        EXPECT_EQ(relation->ConvertInnerEnum2OutEnum(0x1000),
+                  HostId("HAL_PRIVATE_CAPABILITIES", "HAL_PRIVATE_DEVICE_CAMERA_ID"));
+        EXPECT_EQ(relation->ConvertInnerEnum2OutEnum(0x1401),
+                  HostId("HAL_PRIVATE_LEGACY_CAPABILITIES", "HAL_PRIVATE_AVAILABLE_SENSOR_SEAMLESS_CROP_SIZES") + 1);
+        EXPECT_EQ(TagMapRelation::Instance(), relation);
     });
 }
 

@@ -191,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<ClampCase>& info) { return std::string(info.param.name); });
 
 // A zoom below 1 replaces the boundary of an earlier zoom with the whole stream,
-// so a face inside the stream is no longer squeezed into the earlier window.
+// so a face inside the stream is not squeezed into the earlier zoom's window.
 TEST(BoundaryClampAfterZoomBelowOne, KeepsAFaceInsideTheStream)
 {
     TaviqFDManager manager;

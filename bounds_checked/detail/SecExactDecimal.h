@@ -25,7 +25,7 @@ constexpr double kExactPowersOfTen[] = {
     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22,
 };
 constexpr long long kExactPowerLimit = static_cast<long long>(sizeof kExactPowersOfTen / sizeof kExactPowersOfTen[0]) - 1;
-// An exponent that grows past this can no longer be brought back into range by
+// An exponent that grows past this cannot be brought back into range by
 // the digits of any text the engine accepts; it stops growing there.
 constexpr long long kExponentCeiling = 1000000000;
 

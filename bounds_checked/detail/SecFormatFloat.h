@@ -31,7 +31,7 @@ bool IsExactConversionSafe(uint32_t flags);
 char FloatSign(bool negative, uint32_t flags);
 
 // Formats value for the conversion letter (f F e E g G) with the directive's
-// flags (FormatFlag) and a precision that is no longer absent (g and G at least 1)
+// flags (FormatFlag) and a precision already defaulted when absent (g and G at least 1)
 // into body, which holds bodySize bytes, where IsExactConversionSafe holds. When
 // the body does not fit, length is -1. Zero padding does not apply to inf and nan.
 ExactFloatText FormatDoubleExact(char* body, size_t bodySize, double value, char conversion, uint32_t flags,

@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform_adapter/utils/host/VendorSections.h"
+
 namespace ZrCamera::detail {
 
 struct SectionRelationRecord {
@@ -19,8 +21,8 @@ struct SectionRelationRecord {
     const char* tagName;
 };
 
-constexpr char kDeviceCapabilitiesSection[] = "com.quorvia.device.capabilities";
-constexpr char kCaptureMetadataSection[] = "com.quorvia.capture.metadata";
+using QxNimb::Platform::kCaptureMetadataSection;
+using QxNimb::Platform::kDeviceCapabilitiesSection;
 
 constexpr SectionRelationRecord kSectionRelationRecords[] = {
     {0x8, "HAL_PRIVATE_CAPABILITIES", 0x1000, 0x1056, "HAL_PRIVATE_DEVICE_CAMERA_ID"},

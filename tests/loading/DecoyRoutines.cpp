@@ -16,9 +16,9 @@
 
 namespace {
 
-std::atomic<int> gCalls{0};
-std::atomic<const char*> gFirstCalled{""};
-std::atomic<const char*> gFirstCaller{""};
+std::atomic<int> g_calls{0};
+std::atomic<const char*> g_firstCalled{""};
+std::atomic<const char*> g_firstCaller{""};
 
 // The file of the object holding a code address (the loader's name for it).
 const char* ObjectOf(const void* address)
@@ -32,10 +32,10 @@ const char* ObjectOf(const void* address)
 int Count(const char* name, const void* returnAddress)
 {
     const char* none = "";
-    if (gFirstCalled.compare_exchange_strong(none, name)) {
-        gFirstCaller.store(ObjectOf(returnAddress));
+    if (g_firstCalled.compare_exchange_strong(none, name)) {
+        g_firstCaller.store(ObjectOf(returnAddress));
     }
-    gCalls.fetch_add(1);
+    g_calls.fetch_add(1);
     return -1;
 }
 
@@ -43,24 +43,24 @@ int Count(const char* name, const void* returnAddress)
 
 DECOY_API int DecoyCallCount()
 {
-    return gCalls.load();
+    return g_calls.load();
 }
 
 DECOY_API const char* DecoyFirstCalled()
 {
-    return gFirstCalled.load();
+    return g_firstCalled.load();
 }
 
 DECOY_API const char* DecoyFirstCaller()
 {
-    return gFirstCaller.load();
+    return g_firstCaller.load();
 }
 
 DECOY_API void DecoyReset()
 {
-    gFirstCalled.store("");
-    gFirstCaller.store("");
-    gCalls.store(0);
+    g_firstCalled.store("");
+    g_firstCaller.store("");
+    g_calls.store(0);
 }
 
 DECOY_API int memset_s(void*, size_t, int, size_t) { return DECOY_CALL("memset_s"); }

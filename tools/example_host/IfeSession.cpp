@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "host_standin/CamxIspRecords.h"
+#include "host_standin/CropRecord.h"
 #include "host_standin/MetadataStore.h"
 #include "host_standin/VendorTagRegistry.h"
 #include "platform_adapter/utils/ife/HWLIFEUtils.h"
@@ -78,18 +79,11 @@ void RunIfeSession(QxNimb::Platform::Utils::CommonUtils& registry)
     std::printf("  SFE override: frame type %u -> previewMUXSelect %u, snapshotMUXSelect %u\n", stage.frameType,
                 ispData->previewMUXSelect, ispData->snapshotMUXSelect);
 
-    uint32_t testWidth = 4100;
-    uint32_t limitWidth = 4000;
-    uint32_t testHeight = 3000;
-    uint32_t limitHeight = 3000;
-    uint32_t cropWidth = 1920;
-    uint32_t sourceWidth = 4096;
-    uint32_t cropHeight = 1080;
-    uint32_t sourceHeight = 3072;
-    CropParams crop{&testWidth, &limitWidth, &testHeight, &limitHeight,
-                    &cropWidth, &sourceWidth, &cropHeight, &sourceHeight};
+    host_standin::CropRecord cropValues{4100, 4000, 3000, 3000, 1920, 4096, 1080, 3072};
+    CropParams crop = cropValues.Params();
     registry.Execute(&crop, UTILS_TYPE_HWL_IFE, HWLIFEUtils::CMD_UPDATE_CROP, kCamera);
-    std::printf("  crop: test width %u over limit %u -> crop %ux%u\n", testWidth, limitWidth, cropWidth, cropHeight);
+    std::printf("  crop: test width %u over limit %u -> crop %ux%u\n", cropValues.testWidth, cropValues.limitWidth,
+                cropValues.cropWidth, cropValues.cropHeight);
 
     registry.UnInitialize(UTILS_TYPE_HWL_IFE, kCamera);
     std::printf("  UnInitialize(%d, %#lx)\n", UTILS_TYPE_HWL_IFE, kCamera);

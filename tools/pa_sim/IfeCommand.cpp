@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "host_standin/CamxIspRecords.h"
+#include "host_standin/CropRecord.h"
 #include "host_standin/MetadataStore.h"
 #include "platform_adapter/utils/ife/HWLIFEUtils.h"
 #include "tools/pa_sim/FieldReaders.h"
@@ -137,15 +138,13 @@ std::unique_ptr<SimCommand> ParseIfeCropCommand(const ScenarioNode& command)
     return std::make_unique<IfeCommand>([=](CommandContext& context, CommandRecord& record) {
         record.inputs = {{"test", {test.first, test.second}}, {"limit", {limit.first, limit.second}},
                          {"crop", {crop.first, crop.second}}, {"source", {source.first, source.second}}};
-        Size t = test;
-        Size l = limit;
-        Size c = crop;
-        Size s = source;
-        CropParams params{&t.first, &l.first, &t.second, &l.second, &c.first, &s.first, &c.second, &s.second};
+        host_standin::CropRecord values{test.first,  limit.first, test.second,  limit.second,
+                                        crop.first, source.first, crop.second, source.second};
+        CropParams params = values.Params();
         context.registry.Execute(&params, UTILS_TYPE_HWL_IFE, HWLIFEUtils::CMD_UPDATE_CROP, context.key);
-        NoteChange(record, "crop width", crop.first, c.first);
-        NoteChange(record, "crop height", crop.second, c.second);
-        record.results["crop"] = {c.first, c.second};
+        NoteChange(record, "crop width", crop.first, values.cropWidth);
+        NoteChange(record, "crop height", crop.second, values.cropHeight);
+        record.results["crop"] = {values.cropWidth, values.cropHeight};
     });
 }
 

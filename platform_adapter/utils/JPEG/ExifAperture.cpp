@@ -88,7 +88,7 @@ void JPEGUtils::UpdateTaviqApertureVal(void* params)
 
     // The capability's id is fixed by the first call whose lookup succeeded.
     std::optional<uint8_t> newApertureCapability;
-    const std::optional<uint32_t> lookedUpId = LookupTagId(detail::kCapabilitySection, kCapabilityTag);
+    const std::optional<uint32_t> lookedUpId = LookupTagId(kDeviceCapabilitiesSection, kCapabilityTag);
     const std::optional<uint32_t> capabilityTagId = g_capabilityTagId.Resolve(lookedUpId, kStaticMetadataFlag);
     if (capabilityTagId.has_value()) {
         newApertureCapability = SlotValue<uint8_t>(ReadTag(*capabilityTagId), kOperation, kCapabilityTag);
@@ -97,7 +97,7 @@ void JPEGUtils::UpdateTaviqApertureVal(void* params)
 
     // Without "AECApertureInfo" the caller's F-number stays.
     if (haecEnable.value_or(0) != 0 && CopyAECApertureInfo()) {
-        detail::StoreAt<float>(record->value1, GetAECApertureInfo().apertureValue);
+        Platform::detail::StoreHostField<float>(record->value1, 0, GetAECApertureInfo().apertureValue);
     }
 
     const int32_t highestIndex = HighestApertureIndex(newApertureCapability);
@@ -124,7 +124,7 @@ void JPEGUtils::UpdateTaviqApertureVal(void* params)
     // A highest index fixed for the larger table is clamped to the table in use.
     const float fNumber = newApertureSupported != 0 ? kNewFNumbers[std::min(index, kNewFNumbersLastIndex)]
                                                     : kFNumbers[std::min(index, kFNumbersLastIndex)];
-    detail::StoreAt<float>(record->value1, fNumber);
+    Platform::detail::StoreHostField<float>(record->value1, 0, fNumber);
 }
 
 }  // namespace QxNimb::Platform::Utils

@@ -49,7 +49,7 @@ void JPEGUtils::GETEXIFBurst(void*)
             detail::LogCamxError("[ERROR]%s %s %s() get largoAfTag failed", kOperation);
             return;
         }
-        const LargoAfData data = detail::LoadAt<LargoAfData>(slot);
+        const LargoAfData data = Platform::detail::LoadHostField<LargoAfData>(slot);
         BurstText text;
         AppendLine(text, "afTime: ", data.afTime);
         AppendLine(text, "largoMoveStep: ", data.largoMoveStep);

@@ -29,7 +29,7 @@ void JPEGUtils::UpdateExifDataTime(void* params)
     if (slot == nullptr) {
         return;
     }
-    const int64_t ms = detail::LoadAt<int64_t>(slot, offsetof(CaptureTimeInfo, captureTimeMs));
+    const int64_t ms = Platform::detail::LoadHostField<int64_t>(slot, offsetof(CaptureTimeInfo, captureTimeMs));
     MillisecondConversionDateTime(static_cast<CamxDateTime*>(record->value1), ms);
 }
 

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "platform_adapter/detail/Log.h"
+#include "platform_adapter/detail/SaturatingCast.h"
 #include "platform_adapter/utils/JPEG/JPEGUtils.h"
 #include "platform_adapter/utils/JPEG/detail/HostValue.h"
 #include "platform_adapter/utils/JPEG/detail/JPEGCommon.h"
@@ -9,8 +10,8 @@
 namespace QxNimb::Platform::Utils {
 
 using detail::kJpegTag;
-using detail::LoadAt;
-using detail::StoreAt;
+using Platform::detail::LoadHostField;
+using Platform::detail::StoreHostField;
 
 namespace {
 
@@ -102,9 +103,9 @@ void JPEGUtils::UpdateProfExifIso(void* params)
         PA_LOGD(kJpegTag, kOperation, "%s<%d>: cannot get cameraSceneMode");
         return;
     }
-    const int iso = GetOveridedISO(LoadAt<int32_t>(record->value1));
-    StoreAt<int32_t>(record->value1, iso);
-    StoreAt<int64_t>(record->value2, iso);
+    const int iso = GetOveridedISO(LoadHostField<int32_t>(record->value1));
+    StoreHostField<int32_t>(record->value1, 0, iso);
+    StoreHostField<int64_t>(record->value2, 0, iso);
     PA_LOGD(kJpegTag, kOperation, "%s<%d>: after GetOveridedISO  sensorISOSpeedRate is %d,sensorISOSpeedJPEG is %d",
             iso, iso);
 }
@@ -117,11 +118,11 @@ void JPEGUtils::UpdateFocalLength(void* params)
     }
     const float zoomRatio = GetZoomRatio();
     if (zoomRatio > kMinScalingZoomRatio) {
-        StoreAt<float>(record->value1, zoomRatio * LoadAt<float>(record->value1));
+        StoreHostField<float>(record->value1, 0, zoomRatio * LoadHostField<float>(record->value1));
     }
     const float customFocalLength = GetCustomExifFocalLength();
     if (customFocalLength > 0.0f) {
-        StoreAt<float>(record->value1, customFocalLength);
+        StoreHostField<float>(record->value1, 0, customFocalLength);
     }
 }
 
@@ -133,8 +134,8 @@ void JPEGUtils::UpdateTaviqEV(void* params)
     }
     // The biased value truncated to tenths is the bias rounded half away from zero.
     const float ev = GetTaviqEV();
-    StoreAt<int32_t>(record->value1, detail::SaturateToInt32(ev * static_cast<float>(kEvDenominator)));
-    StoreAt<int32_t>(record->value1, kEvDenominator, sizeof(int32_t));
+    StoreHostField<int32_t>(record->value1, 0, Platform::detail::SaturatingTrunc<int32_t>(ev * static_cast<float>(kEvDenominator)));
+    StoreHostField<int32_t>(record->value1, sizeof(int32_t), kEvDenominator);
 }
 
 }  // namespace QxNimb::Platform::Utils

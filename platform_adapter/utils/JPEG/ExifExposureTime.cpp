@@ -5,14 +5,15 @@
 #include <cstdlib>
 
 #include "bounds_checked/bounds_checked.h"
+#include "platform_adapter/detail/SaturatingCast.h"
 #include "platform_adapter/utils/JPEG/JPEGUtils.h"
 #include "platform_adapter/utils/JPEG/detail/HostValue.h"
 #include "platform_adapter/utils/JPEG/detail/JPEGCommon.h"
 
 namespace QxNimb::Platform::Utils {
 
-using detail::LoadAt;
-using detail::StoreAt;
+using Platform::detail::LoadHostField;
+using Platform::detail::StoreHostField;
 
 namespace {
 
@@ -57,8 +58,8 @@ void JPEGUtils::UpdateTaviqExpo(void* params)
         return;
     }
     const bool taviq = GetTaviqCameraFlag();
-    const int32_t numerator = LoadAt<int32_t>(record->value1);
-    const int32_t denominator = LoadAt<int32_t>(record->value2);
+    const int32_t numerator = LoadHostField<int32_t>(record->value1);
+    const int32_t denominator = LoadHostField<int32_t>(record->value2);
     // Only a positive time has a shutter-speed denominator; any other stays as it is.
     if (!taviq || numerator <= 0 || denominator <= 0) {
         return;
@@ -73,9 +74,9 @@ void JPEGUtils::UpdateTaviqExpo(void* params)
         return;
     }
     const float r = std::round(static_cast<float>(denominator) / static_cast<float>(numerator));
-    const int64_t newDenominator = RoundedDenominator(detail::SaturateToInt32(r));
-    StoreAt<int32_t>(record->value1, 1);
-    StoreAt<int32_t>(record->value2, static_cast<int32_t>(newDenominator));
+    const int64_t newDenominator = RoundedDenominator(Platform::detail::SaturatingTrunc<int32_t>(r));
+    StoreHostField<int32_t>(record->value1, 0, 1);
+    StoreHostField<int32_t>(record->value2, 0, static_cast<int32_t>(newDenominator));
 }
 
 }  // namespace QxNimb::Platform::Utils

@@ -16,9 +16,9 @@
 namespace QxNimb::Platform::Utils {
 
 using detail::kJpegTag;
-using detail::LoadAt;
+using Platform::detail::LoadHostField;
 using detail::LowByte;
-using detail::StoreAt;
+using Platform::detail::StoreHostField;
 
 namespace {
 
@@ -93,19 +93,19 @@ void JPEGUtils::UpdateEXIFFlashData(void* params)
     const bool facingSet = (NIMBProxy::GetInstance()->GetLensFacing() & kLensFacingBit) != 0;
 
     if (taviq) {
-        StoreAt<uint8_t>(exif, LowByte(GetFrontFlashMode()), kFlashModeOffset);
+        StoreHostField<uint8_t>(exif, kFlashModeOffset, LowByte(GetFrontFlashMode()));
         int32_t ae = backAE;
         if (scene == kSceneRequestFlashMode) {
-            StoreAt<uint8_t>(exif, LowByte(flashMode), kFlashModeOffset);
+            StoreHostField<uint8_t>(exif, kFlashModeOffset, LowByte(flashMode));
             ae = GetControlAEMode();
         }
         if (facingSet) {
-            StoreAt<uint8_t>(exif, LowByte(ae), kAeModeOffset);
+            StoreHostField<uint8_t>(exif, kAeModeOffset, LowByte(ae));
         }
     }
-    const uint8_t m = LoadAt<uint8_t>(exif, kFlashModeOffset);
-    const uint8_t s = LoadAt<uint8_t>(exif, kFlashStateOffset);
-    const uint8_t a = LoadAt<uint8_t>(exif, kAeModeOffset);
+    const uint8_t m = LoadHostField<uint8_t>(exif, kFlashModeOffset);
+    const uint8_t s = LoadHostField<uint8_t>(exif, kFlashStateOffset);
+    const uint8_t a = LoadHostField<uint8_t>(exif, kAeModeOffset);
 
     const uint16_t mode = ExifFlashMode(a, m);
     const uint16_t fired = (s == kFlashStateFired && m != kFlashModeOff) ? 1 : 0;
@@ -123,7 +123,7 @@ void JPEGUtils::UpdateEXIFFlashData(void* params)
     if (scene == kSceneLightPainting) {
         flash = GetLightPaitingFlashState() == kLightPaintingFired ? kFlashFiredCompulsory : kFlashNotFired;
     }
-    StoreAt<uint16_t>(record->value2, flash);
+    StoreHostField<uint16_t>(record->value2, 0, flash);
 }
 
 }  // namespace QxNimb::Platform::Utils

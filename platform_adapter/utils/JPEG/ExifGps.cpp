@@ -53,9 +53,9 @@ void JPEGUtils::UpdatetEXIFGPSCoordinates(void* params)
         PA_LOGW(kJpegTag, kOperation, "%s<%d>: jpegGpsCoordinates is null So not updating this data in Exif");
     }
     const auto* setters = static_cast<const GpsCoordinateSetters*>(record->value2);
-    CallSetter(setters->setLatitude, detail::LoadAt<double>(record->value1, 0 * sizeof(double)));
-    CallSetter(setters->setLongitude, detail::LoadAt<double>(record->value1, 1 * sizeof(double)));
-    CallSetter(setters->setAltitude, detail::LoadAt<double>(record->value1, 2 * sizeof(double)));
+    CallSetter(setters->setLatitude, Platform::detail::LoadHostField<double>(record->value1, 0 * sizeof(double)));
+    CallSetter(setters->setLongitude, Platform::detail::LoadHostField<double>(record->value1, 1 * sizeof(double)));
+    CallSetter(setters->setAltitude, Platform::detail::LoadHostField<double>(record->value1, 2 * sizeof(double)));
 }
 
 void JPEGUtils::UpdatetEXIFGPSDateTimeStamp(void* params)
@@ -70,7 +70,7 @@ void JPEGUtils::UpdatetEXIFGPSDateTimeStamp(void* params)
     if (!timestamp.has_value()) {
         return;
     }
-    detail::StoreAt<int64_t>(record->value1, *timestamp, offsetof(HostExifParams, gpsTimestamp));
+    Platform::detail::StoreHostField<int64_t>(record->value1, offsetof(HostExifParams, gpsTimestamp), *timestamp);
 
     static_assert(std::is_integral_v<std::time_t> && sizeof(std::time_t) >= sizeof(int64_t),
                   "every GPS timestamp is a time_t");
@@ -100,7 +100,7 @@ void JPEGUtils::GetGPSEnable(void* params)
     if (record == nullptr) {
         return;
     }
-    detail::StoreAt<uint8_t>(record->value1, detail::LowByte(GetGPSEnableData()));
+    Platform::detail::StoreHostField<uint8_t>(record->value1, 0, detail::LowByte(GetGPSEnableData()));
 }
 
 }  // namespace QxNimb::Platform::Utils

@@ -61,7 +61,7 @@ void JPEGUtils::UpdateEXIFWhiteBalance(void* params)
         PA_LOGW(kJpegTag, kOperation, "%s<%d>: White balance mode: nullptr. So not updating this data in Exif");
         return;
     }
-    detail::StoreAt<uint8_t>(record->value1, *awbMode, offsetof(HostExifParams, whiteBalanceMode));
+    Platform::detail::StoreHostField<uint8_t>(record->value1, offsetof(HostExifParams, whiteBalanceMode), *awbMode);
     PA_LOGD(kJpegTag, kOperation, "%s<%d>: White balance mode received %d", *awbMode);
 
     uint8_t illuminant = 0;

@@ -128,14 +128,14 @@ HostTagValue JPEGUtils::ReadCachedTag(size_t cachedTag) const
     if (cachedTag >= CachedTag::kCount) {
         return HostTagValue{};
     }
-    const std::optional<uint32_t> lookedUpId = LookupTagId(detail::kCaptureSection, kReaders[cachedTag].tagName);
+    const std::optional<uint32_t> lookedUpId = LookupTagId(kCaptureMetadataSection, kReaders[cachedTag].tagName);
     const std::optional<uint32_t> tagId = g_firstTagIds[cachedTag].Resolve(lookedUpId, kRequestMetadataFlag);
     return tagId.has_value() ? ReadTag(*tagId) : HostTagValue{};
 }
 
 HostTagValue JPEGUtils::ReadFreshTag(const char* pTagName) const
 {
-    const std::optional<uint32_t> lookedUpId = LookupTagId(detail::kCaptureSection, pTagName);
+    const std::optional<uint32_t> lookedUpId = LookupTagId(kCaptureMetadataSection, pTagName);
     if (!lookedUpId.has_value()) {
         return HostTagValue{};
     }

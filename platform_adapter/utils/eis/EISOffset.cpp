@@ -7,19 +7,19 @@
 #include <cstring>
 #include <new>
 
+#include "platform_adapter/detail/HostBytes.h"
 #include "platform_adapter/detail/HostValueBounds.h"
 #include "platform_adapter/detail/Log.h"
 #include "platform_adapter/utils/eis/EISUtils.h"
 #include "platform_adapter/utils/eis/detail/EISLog.h"
 #include "platform_adapter/utils/host/EisConfigManager.h"
+#include "platform_adapter/utils/host/VendorSections.h"
 
 namespace QxNimb::Platform::Utils {
 
 namespace {
 
-constexpr char kCapabilitiesSection[] = "com.quorvia.device.capabilities";
 constexpr char kSensorAttrInfoTag[] = "sensorAttrInfo";
-constexpr char kSensorMetaDataSection[] = "org.codeaurora.qcamera3.sensor_meta_data";
 constexpr char kSensorCapsTag[] = "sensorCaps";
 
 // The sysfs files, relative to the working directory.
@@ -155,17 +155,15 @@ void EISUtils::CacheCameraId()
         return;
     }
     constexpr uint64_t kSensorAttrInfoBytes = kEISSensorAttrInfoCount * sizeof(EISSensorAttrInfo);
-    const void* pValue = Platform::detail::BoundedHostValue(ReadMetadataValue(kCapabilitiesSection, kSensorAttrInfoTag),
+    const void* pValue = Platform::detail::BoundedHostValue(ReadMetadataValue(kDeviceCapabilitiesSection, kSensorAttrInfoTag),
                                                             kSensorAttrInfoBytes, detail::kEISLogTag, "CacheCameraId",
                                                             kSensorAttrInfoTag);
     if (pValue == nullptr) {
         return;
     }
-    const auto* pRecords = static_cast<const uint8_t*>(pValue);
     try {
         for (size_t i = 0; i < kEISSensorAttrInfoCount; ++i) {
-            EISSensorAttrInfo record;
-            std::memcpy(&record, pRecords + i * sizeof(EISSensorAttrInfo), sizeof(EISSensorAttrInfo));
+            const auto record = Platform::detail::LoadHostField<EISSensorAttrInfo>(pValue, i * sizeof(EISSensorAttrInfo));
             if (record.valid == kEISSensorAttrValid) {
                 m_cameraIdMap[static_cast<int>(record.cameraId)] =
                     static_cast<zra_physical_camera_id>(record.physicalRole);
@@ -208,9 +206,8 @@ void EISUtils::GetOffset(void* params, void*& out)
                        ReadMetadataValue(kSensorMetaDataSection, kSensorCapsTag), sizeof(EISSensorCapsHead),
                        detail::kEISLogTag, "GetOffset", kSensorCapsTag)) {
             if (m_cameraIndex == m_primarySensorIdx) {
-                std::memcpy(&pSensorName,
-                            static_cast<const uint8_t*>(pSensorCaps) + offsetof(EISSensorCapsHead, pSensorName),
-                            sizeof(pSensorName));
+                pSensorName =
+                    Platform::detail::LoadHostField<const char*>(pSensorCaps, offsetof(EISSensorCapsHead, pSensorName));
             }
         }
     }

@@ -7,7 +7,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 #include "platform_adapter/utils/ExInParamPack.h"
 #include "platform_adapter/utils/eis/EISMetadataRecords.h"
@@ -67,7 +66,7 @@ static_assert(sizeof(EISInitParams) == 432 + 4 * 1096, "host layout");
 
 // The head of the host's SAT warp record, up to the pointer to its 3 x 3
 // row-major transform matrix of floats. The pointer sits at byte 28, off its
-// natural alignment, so it is only ever read with memcpy (SatWarpMatrix).
+// natural alignment, so it is only ever read by copy (SatWarpMatrix, EISUtils.cpp).
 struct __attribute__((packed)) SatTransformWarpHead {
     uint8_t hostFields[28];
     float* pMatrix;
@@ -77,14 +76,6 @@ static_assert(offsetof(SatTransformWarpHead, pMatrix) == 28, "host layout");
 // The translation column of the warp matrix: the horizontal and vertical shifts.
 constexpr size_t kSatShiftXElement = 2;
 constexpr size_t kSatShiftYElement = 5;
-
-inline float* SatWarpMatrix(const void* satTransformWarp)
-{
-    float* pMatrix = nullptr;
-    std::memcpy(&pMatrix, static_cast<const uint8_t*>(satTransformWarp) + offsetof(SatTransformWarpHead, pMatrix),
-                sizeof(pMatrix));
-    return pMatrix;
-}
 
 // The offsets of one camera, each with its validity flag.
 struct EISOffsetResult {

@@ -1,9 +1,11 @@
 #include "platform_adapter/utils/eis/EISUtils.h"
 
 #include <cmath>
+#include <cstddef>
 #include <new>
 
 #include "bounds_checked/bounds_checked.h"
+#include "platform_adapter/detail/HostBytes.h"
 #include "platform_adapter/detail/Log.h"
 #include "platform_adapter/utils/detail/MakeUtility.h"
 #include "platform_adapter/utils/eis/detail/EISLog.h"
@@ -23,6 +25,12 @@ bool LimitShift(float& shift, float margin)
     }
     shift = shift > 0.0F ? limit : -limit;
     return true;
+}
+
+// The matrix pointer of a SAT warp record, read at its unaligned offset.
+float* SatWarpMatrix(const void* satTransformWarp)
+{
+    return Platform::detail::LoadHostField<float*>(satTransformWarp, offsetof(SatTransformWarpHead, pMatrix));
 }
 
 }  // namespace

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
-#include <cstring>
 #include <iterator>
 #include <optional>
 
 #include "bounds_checked/bounds_checked.h"
+#include "platform_adapter/detail/HostBytes.h"
 #include "platform_adapter/detail/HostValueBounds.h"
 #include "platform_adapter/detail/Log.h"
 #include "platform_adapter/detail/SaturatingCast.h"
@@ -18,6 +18,7 @@ namespace QxNimb::Platform::Utils {
 
 namespace {
 
+using Platform::detail::LoadHostField;
 using Platform::detail::SaturatingTrunc;
 using detail::FDCachedTag;
 
@@ -50,7 +51,7 @@ std::optional<T> TagValue(const HostTagValue& value, const char* operation, cons
     if (pData == nullptr) {
         return std::nullopt;
     }
-    return detail::ReadValue<T>(pData);
+    return LoadHostField<T>(pData);
 }
 
 // A cached tag's value of type T; nothing when it is absent, not resolvable or
@@ -94,7 +95,7 @@ bool CopyFittingFaceList(const HostTagValue& faceList, const char* pOperation, q
     if (pData == nullptr) {
         return false;
     }
-    const int32_t counted = detail::ReadValue<int32_t>(pData);
+    const int32_t counted = LoadHostField<int32_t>(pData);
     const int32_t named = std::clamp(counted, 0, kMaxFaces);
     int32_t held = named;
     if (faceList.size != 0) {
@@ -108,8 +109,9 @@ bool CopyFittingFaceList(const HostTagValue& faceList, const char* pOperation, q
                 held, counted);
     }
     list.faceCount = held;
-    std::memcpy(list.faces, static_cast<const unsigned char*>(pData) + kHeadBytes,
-                static_cast<size_t>(held) * sizeof(QxFaceRecord));
+    for (int32_t i = 0; i < held; ++i) {
+        list.faces[i] = LoadHostField<QxFaceRecord>(pData, kHeadBytes + static_cast<size_t>(i) * sizeof(QxFaceRecord));
+    }
     return true;
 }
 
@@ -281,7 +283,7 @@ int FDUtils::GetEISOffsetInfo(float* pOffsetX, float* pOffsetY, unsigned int* pW
     if (pData == nullptr) {
         return kNotRead;
     }
-    const auto offset = detail::ReadValue<EISOffsetValue>(pData);
+    const auto offset = LoadHostField<EISOffsetValue>(pData);
     *pOffsetX = static_cast<float>(offset[0]);
     *pOffsetY = static_cast<float>(offset[1]);
     *pWidth = SaturatingTrunc<uint32_t>(offset[2]);

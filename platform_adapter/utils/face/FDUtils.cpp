@@ -1,7 +1,8 @@
 #include "platform_adapter/utils/face/FDUtils.h"
 
-#include <cstring>
+#include <cstddef>
 
+#include "platform_adapter/detail/HostBytes.h"
 #include "platform_adapter/detail/Log.h"
 #include "platform_adapter/utils/detail/MakeUtility.h"
 
@@ -21,9 +22,8 @@ bool AcceptPack(const char* pOperation, const void* params, Payload& copy, int32
         PA_LOGE(kTag, pOperation, "%s<%d>: nullptr handle pExInParamPack");
         return false;
     }
-    const auto* bytes = static_cast<const unsigned char*>(params);
-    std::memcpy(&copy, bytes + offsetof(ExInParamPack<Payload>, payload), sizeof(Payload));
-    std::memcpy(&paramType, bytes + offsetof(ExInParamPack<Payload>, m_paramType), sizeof(paramType));
+    copy = Platform::detail::LoadHostField<Payload>(params, offsetof(ExInParamPack<Payload>, payload));
+    paramType = Platform::detail::LoadHostField<int32_t>(params, offsetof(ExInParamPack<Payload>, m_paramType));
     if (checkParamType && paramType != kParamTypeInput) {
         PA_LOGE(kTag, pOperation, "%s<%d>: invalid m_paramType");
         return false;

@@ -2,14 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
+#include <cstddef>
 
+#include "platform_adapter/detail/HostBytes.h"
 #include "platform_adapter/detail/SaturatingCast.h"
 
 namespace QxNimb::Platform::Utils {
 
 namespace {
 
+using Platform::detail::LoadHostField;
 using Platform::detail::SaturateToInt32;
 using Platform::detail::SaturatingTrunc;
 
@@ -28,20 +30,14 @@ float Min2(float a, float b)
 // only the first `count` faces (at most kMaxFaces) are ever touched.
 int32_t ReadFaceCount(const qxFaceInfo* pInfo)
 {
-    int32_t count = 0;
-    std::memcpy(&count, reinterpret_cast<const unsigned char*>(pInfo) + offsetof(qxFaceInfo, faceCount),
-                sizeof(count));
+    const auto count = LoadHostField<int32_t>(pInfo, offsetof(qxFaceInfo, faceCount));
     return std::clamp(count, 0, kMaxFaces);
 }
 
 QxFaceRecord ReadFace(const qxFaceInfo* pInfo, int32_t index)
 {
-    QxFaceRecord face;
-    std::memcpy(&face,
-                reinterpret_cast<const unsigned char*>(pInfo) + offsetof(qxFaceInfo, faces) +
-                    static_cast<size_t>(index) * sizeof(QxFaceRecord),
-                sizeof(face));
-    return face;
+    return LoadHostField<QxFaceRecord>(
+        pInfo, offsetof(qxFaceInfo, faces) + static_cast<size_t>(index) * sizeof(QxFaceRecord));
 }
 
 bool IsListedFace(const qxFaceInfo& info, int index)

@@ -14,7 +14,7 @@
 // means the size is unknown. A reader that needs more than one fixed scalar (a
 // record, a list, a text) reads no further than a nonzero word allows: a value
 // shorter than the reader needs counts as absent and is logged at WARN. A word of
-// 0 is trusted as before: the reader reads what it needs (texts up to their
+// 0 is trusted: the reader reads what it needs (texts up to their
 // terminator or their length limit).
 using GetDataListFunc = std::function<int(uint32_t* pTagIds, void** ppData, uint64_t* pCounts,
                                           uint32_t tagCount, uint32_t reserved1, uint32_t reserved2)>;

@@ -4,6 +4,7 @@
 #include <limits>
 #include <optional>
 
+#include "platform_adapter/detail/HostBytes.h"
 #include "platform_adapter/detail/HostExceptions.h"
 #include "platform_adapter/detail/HostValueBounds.h"
 #include "platform_adapter/detail/Log.h"
@@ -17,8 +18,8 @@ namespace QxNimb::Platform::Utils {
 namespace {
 
 using detail::IspWindow;
-using detail::ReadHostField;
-using detail::WriteHostField;
+using Platform::detail::LoadHostField;
+using Platform::detail::StoreHostField;
 namespace IspRequestField = detail::IspRequestField;
 
 constexpr char kTag[] = "ISPHVX";
@@ -55,8 +56,10 @@ constexpr FilterPatternRow kFilterPatternTable[] = {
 // Sensor-mode status when no usable mode was selected.
 constexpr uint32_t kSensorModeRejected = 3;
 
-// The fifth argument of both CAMNOC calculations, and the scale of the second byte figures.
-constexpr float kCamnocFifthArg = 1.0f;
+// The factor both CAMNOC calculations take between the common arguments and
+// their own ones (the record's reserved slot holds none), and the scale of the
+// second byte figures.
+constexpr float kCamnocFixedFactor = 1.0f;
 constexpr double kCamnocBytesScale = 1.25;
 
 // SFE stages. A stage record whose cap has kCapFixedStage is stage 1 (or 6 for
@@ -89,13 +92,15 @@ constexpr int kMultiExposureStages[] = {2, 3, 5, 7};
 constexpr uint32_t kMinMultiExposures = 2;
 constexpr uint32_t kMuxMultiExposure = 3;
 constexpr uint32_t kMuxSingle = 1;
-// Values of the second tag that make stage 1 also switch the preview MUX.
+// Values of the tag after "cameraSessionSceneMode" that make stage 1 also switch the preview MUX.
 constexpr uint32_t kPreviewFollowsSnapshotValues[] = {31, 28};
 // The stage record's name in messages.
 constexpr char kStageRecordName[] = "SFE stage record";
-// The second id of the "cameraSessionSceneMode" range, and its name in messages.
-constexpr uint32_t kSecondTagInnerId = 0xC0000001;
-constexpr char kSecondTagName[] = "cameraSessionSceneMode + 1";
+// The inner id of "cameraSessionSceneMode", the first of its range; the tag read
+// is the one after it, named in messages as such.
+constexpr uint32_t kSceneModeInnerId = 0xC0000000;
+constexpr uint32_t kSceneModeNextInnerId = kSceneModeInnerId + 1;
+constexpr char kSceneModeNextTagName[] = "cameraSessionSceneMode + 1";
 
 // ANDROID_SENSOR_TEST_PATTERN_MODE as a request tag, and its black mode.
 constexpr uint32_t kSensorTestPatternModeTag = 0x000E0018;
@@ -169,26 +174,26 @@ int StageOf(uint64_t cap, uint32_t frameType)
     return kUnknownStage;
 }
 
-void SelectMux(void* pIspData, int stage, uint32_t muxCountValue, const void* pSecondValue)
+void SelectMux(void* pIspData, int stage, uint32_t muxCountValue, const void* pSceneModeNextValue)
 {
     if (Contains(kMultiExposureStages, stage)) {
-        const uint32_t exposureCount2 = ReadHostField<uint32_t>(pIspData, IspRequestField::kExposureCount2);
+        const uint32_t exposureCount2 = LoadHostField<uint32_t>(pIspData, IspRequestField::kExposureCount2);
         const uint32_t mux =
             muxCountValue >= kMinMultiExposures && exposureCount2 >= kMinMultiExposures ? kMuxMultiExposure : kMuxSingle;
-        WriteHostField(pIspData, IspRequestField::kPreviewMUXSelect, mux);
-        WriteHostField(pIspData, IspRequestField::kSnapshotMUXSelect, mux);
+        StoreHostField(pIspData, IspRequestField::kPreviewMUXSelect, mux);
+        StoreHostField(pIspData, IspRequestField::kSnapshotMUXSelect, mux);
     } else if (stage == kSingleSnapshotStage) {
-        WriteHostField(pIspData, IspRequestField::kSnapshotMUXSelect, kMuxSingle);
-        if (pSecondValue != nullptr &&
-            Contains(kPreviewFollowsSnapshotValues, ReadHostField<uint32_t>(pSecondValue, 0))) {
-            WriteHostField(pIspData, IspRequestField::kPreviewMUXSelect, kMuxSingle);
+        StoreHostField(pIspData, IspRequestField::kSnapshotMUXSelect, kMuxSingle);
+        if (pSceneModeNextValue != nullptr &&
+            Contains(kPreviewFollowsSnapshotValues, LoadHostField<uint32_t>(pSceneModeNextValue, 0))) {
+            StoreHostField(pIspData, IspRequestField::kPreviewMUXSelect, kMuxSingle);
         }
     }
 }
 
 uint32_t ModuleType(const CamX::ISPIQModule* pModule)
 {
-    return ReadHostField<uint32_t>(pModule, detail::IspIQModuleField::kType);
+    return LoadHostField<uint32_t>(pModule, detail::IspIQModuleField::kType);
 }
 
 // The host's scene mode for the static queries, which the host calls itself, not
@@ -280,10 +285,10 @@ void HWLIFEUtils::UpdatereadcamnocBWbytes(void* params)
         return;
     }
     *record->pFirstBW = record->calcCamnocBW(*record->pCalcArg1, *record->pCalcArg2, *record->pCalcArg3,
-                                             *record->pCalcArg4, kCamnocFifthArg, *record->pFirstArg6,
+                                             *record->pCalcArg4, kCamnocFixedFactor, *record->pFirstArg6,
                                              *record->pFirstArg7);
     const double second = record->calcCamnocBW(*record->pCalcArg1, *record->pCalcArg2, *record->pCalcArg3,
-                                               *record->pCalcArg4, kCamnocFifthArg, *record->pSecondArg6,
+                                               *record->pCalcArg4, kCamnocFixedFactor, *record->pSecondArg6,
                                                *record->pSecondArg7);
     *record->pSecondBW = second;
     const double first = *record->pFirstBW;
@@ -311,37 +316,37 @@ void HWLIFEUtils::OverrideSFEData(void* params)
                                                             "OverrideSFEData", kStageRecordName);
     int stage = kNoStage;
     if (pStage != nullptr) {
-        const uint64_t cap = ReadHostField<uint64_t>(pStage, detail::SfeStageField::kCap);
-        const uint32_t frameType = ReadHostField<uint32_t>(pStage, detail::SfeStageField::kFrameType);
+        const uint64_t cap = LoadHostField<uint64_t>(pStage, detail::SfeStageField::kCap);
+        const uint32_t frameType = LoadHostField<uint32_t>(pStage, detail::SfeStageField::kFrameType);
         stage = StageOf(cap, frameType);
         // The capability bits that decide the stage lie in the low 32 bits logged here.
         PA_LOGD(kTag, "OverrideSFEData", "%s<%d>: get stage %d frameType %d cap %08x", stage,
                 static_cast<int>(frameType), static_cast<unsigned int>(cap));
     }
 
-    const void* pSecondValue = nullptr;
+    const void* pSceneModeNextValue = nullptr;
     if (std::shared_ptr<ZrCamera::TagMapRelation> relation = ZrCamera::TagMapRelation::Instance()) {
-        const uint32_t secondTagId = relation->ConvertInnerEnum2OutEnum(kSecondTagInnerId) | kRequestMetadataFlag;
+        const uint32_t sceneModeNextTagId = relation->ConvertInnerEnum2OutEnum(kSceneModeNextInnerId) | kRequestMetadataFlag;
         relation.reset();
-        const HostTagValue secondValue =
-            ReadOneTag(secondTagId, [record](uint32_t* pTagIds, void** ppData, uint64_t* pCounts) {
+        const HostTagValue sceneModeNextValue =
+            ReadOneTag(sceneModeNextTagId, [record](uint32_t* pTagIds, void** ppData, uint64_t* pCounts) {
                 record->getDataList(pTagIds, ppData, pCounts, 1, 0, 0);
             });
-        pSecondValue = Platform::detail::BoundedHostValue(secondValue, sizeof(uint32_t), kTag, "OverrideSFEData",
-                                                          kSecondTagName);
+        pSceneModeNextValue = Platform::detail::BoundedHostValue(sceneModeNextValue, sizeof(uint32_t), kTag, "OverrideSFEData",
+                                                          kSceneModeNextTagName);
     }
 
-    SelectMux(record->pIspData, stage, record->muxCountValue, pSecondValue);
+    SelectMux(record->pIspData, stage, record->muxCountValue, pSceneModeNextValue);
 
     const void* pIspData = record->pIspData;
     PA_LOGI(kTag, "OverrideSFEData",
             "%s<%d>: TaviqHDR reqId = %d, previewMUXSelect %d snapshotMUXSelect %d IROutputMUXSelect %d "
             "numberOfExposures %d",
-            static_cast<int>(ReadHostField<uint64_t>(pIspData, IspRequestField::kReqId)),
-            static_cast<int>(ReadHostField<uint32_t>(pIspData, IspRequestField::kPreviewMUXSelect)),
-            static_cast<int>(ReadHostField<uint32_t>(pIspData, IspRequestField::kSnapshotMUXSelect)),
-            static_cast<int>(ReadHostField<uint32_t>(pIspData, IspRequestField::kIROutputMUXSelect)),
-            static_cast<int>(ReadHostField<uint32_t>(pIspData, IspRequestField::kNumberOfExposures)));
+            static_cast<int>(LoadHostField<uint64_t>(pIspData, IspRequestField::kReqId)),
+            static_cast<int>(LoadHostField<uint32_t>(pIspData, IspRequestField::kPreviewMUXSelect)),
+            static_cast<int>(LoadHostField<uint32_t>(pIspData, IspRequestField::kSnapshotMUXSelect)),
+            static_cast<int>(LoadHostField<uint32_t>(pIspData, IspRequestField::kIROutputMUXSelect)),
+            static_cast<int>(LoadHostField<uint32_t>(pIspData, IspRequestField::kNumberOfExposures)));
 }
 
 void HWLIFEUtils::UpdateAWBGains(void* params)
@@ -361,7 +366,7 @@ void HWLIFEUtils::UpdateAWBGains(void* params)
         PA_LOGE(kTag, "UpdateAWBGains", "%s<%d>: TestPattern mode failed");
         return;
     }
-    if (ReadHostField<uint32_t>(pMode, 0) == kTestPatternModeBlack) {
+    if (LoadHostField<uint32_t>(pMode, 0) == kTestPatternModeBlack) {
         // 0.0f: all 32 bits clear.
         *record->pGain0 = 0.0f;
         *record->pGain1 = 0.0f;
@@ -410,13 +415,13 @@ bool HWLIFEUtils::IspIQstatus(CamX::ISPInputData* pInputData, CamX::ISPIQModule*
     if (pInputData == nullptr) {
         return false;
     }
-    const void* pCropState = ReadHostField<const void*>(pInputData, detail::IspInputDataField::kCropState);
+    const void* pCropState = LoadHostField<const void*>(pInputData, detail::IspInputDataField::kCropState);
     if (pCropState == nullptr) {
         return false;
     }
-    const IspWindow pathWindow = ReadHostField<IspWindow>(
+    const IspWindow pathWindow = LoadHostField<IspWindow>(
         pCropState, CropState::kPathCropWindow + CropState::kPathCropWindowStride * pathIndex);
-    const IspWindow inputWindow = ReadHostField<IspWindow>(pCropState, CropState::kInputCropWindow);
+    const IspWindow inputWindow = LoadHostField<IspWindow>(pCropState, CropState::kInputCropWindow);
     PA_LOGD(kTag, "IspIQstatus",
             "%s<%d>: ife cropWindow:{left:%d top:%d w:%d h:%d}, pInputCropWindow:{left:%d top:%d w:%d h:%d}, "
             "ifePath:%d",
@@ -425,11 +430,11 @@ bool HWLIFEUtils::IspIQstatus(CamX::ISPInputData* pInputData, CamX::ISPIQModule*
             static_cast<int>(inputWindow.top), static_cast<int>(inputWindow.width),
             static_cast<int>(inputWindow.height), static_cast<int>(pathIndex));
     if (pathWindow == inputWindow &&
-        ReadHostField<int32_t>(pInputData, detail::IspInputDataField::kCropCheck) != kCropCheckForcesFetch) {
+        LoadHostField<int32_t>(pInputData, detail::IspInputDataField::kCropCheck) != kCropCheckForcesFetch) {
         return false;
     }
-    if (ReadHostField<uint32_t>(pCropState, CropState::kEnableCheck1) == 0 ||
-        ReadHostField<uint32_t>(pCropState, CropState::kEnableCheck2) == 0) {
+    if (LoadHostField<uint32_t>(pCropState, CropState::kEnableCheck1) == 0 ||
+        LoadHostField<uint32_t>(pCropState, CropState::kEnableCheck2) == 0) {
         return false;
     }
     PA_LOGD(kTag, "IspIQstatus", "%s<%d>: enabel get IFE isp data");
@@ -443,16 +448,16 @@ void HWLIFEUtils::GetIspIQData(CamX::ISPInputData* pInputData, CamX::ISPIQModule
     if (static_cast<uint32_t>(path) != kIspIQPath || !enable || !AllPresent(pInputData, pModule, pInfo)) {
         return;
     }
-    const void* pCropOutput = ReadHostField<const void*>(pInputData, detail::IspInputDataField::kCropOutput);
+    const void* pCropOutput = LoadHostField<const void*>(pInputData, detail::IspInputDataField::kCropOutput);
     if (pCropOutput == nullptr) {
         return;
     }
     const uint32_t moduleType = ModuleType(pModule);
     if (moduleType == kModuleTypeCrop) {
-        const uint32_t firstPixel = ReadHostField<uint32_t>(pCropOutput, CropOutput::kCropFirstPixel);
-        const uint32_t firstLine = ReadHostField<uint32_t>(pCropOutput, CropOutput::kCropFirstLine);
-        const uint32_t lastPixel = ReadHostField<uint32_t>(pCropOutput, CropOutput::kCropLastPixel);
-        const uint32_t lastLine = ReadHostField<uint32_t>(pCropOutput, CropOutput::kCropLastLine);
+        const uint32_t firstPixel = LoadHostField<uint32_t>(pCropOutput, CropOutput::kCropFirstPixel);
+        const uint32_t firstLine = LoadHostField<uint32_t>(pCropOutput, CropOutput::kCropFirstLine);
+        const uint32_t lastPixel = LoadHostField<uint32_t>(pCropOutput, CropOutput::kCropLastPixel);
+        const uint32_t lastLine = LoadHostField<uint32_t>(pCropOutput, CropOutput::kCropLastLine);
         // A region that ends before it starts has no size: leave the host's values.
         if (lastPixel < firstPixel || lastLine < firstLine) {
             return;
@@ -465,8 +470,8 @@ void HWLIFEUtils::GetIspIQData(CamX::ISPInputData* pInputData, CamX::ISPIQModule
                 static_cast<int>(pInfo->cropWidth), static_cast<int>(pInfo->cropHeight),
                 static_cast<int>(pInfo->cropLeft), static_cast<int>(pInfo->cropTop));
     } else if (moduleType == kModuleTypeMnds) {
-        pInfo->mndsWidth = ReadHostField<uint32_t>(pCropOutput, CropOutput::kMndsWidth);
-        pInfo->mndsHeight = ReadHostField<uint32_t>(pCropOutput, CropOutput::kMndsHeight);
+        pInfo->mndsWidth = LoadHostField<uint32_t>(pCropOutput, CropOutput::kMndsWidth);
+        pInfo->mndsHeight = LoadHostField<uint32_t>(pCropOutput, CropOutput::kMndsHeight);
         PA_LOGD(kTag, "GetIspIQData", "%s<%d>: ife mnds data {w:%d, h:%d}", static_cast<int>(pInfo->mndsWidth),
                 static_cast<int>(pInfo->mndsHeight));
     }

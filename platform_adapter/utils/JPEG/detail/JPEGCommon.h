@@ -1,4 +1,4 @@
-// What the JPEG utility's files share: the log tag, the metadata sections, the
+// What the JPEG utility's files share: the log tag, the
 // cached-reader tags, the command-record checks and CamX's error log.
 #ifndef PLATFORM_ADAPTER_UTILS_JPEG_DETAIL_JPEGCOMMON_H
 #define PLATFORM_ADAPTER_UTILS_JPEG_DETAIL_JPEGCOMMON_H
@@ -7,12 +7,11 @@
 #include <cstdint>
 
 #include "platform_adapter/utils/JPEG/JPEGParams.h"
+#include "platform_adapter/utils/host/VendorSections.h"
 
 namespace QxNimb::Platform::Utils::detail {
 
 constexpr char kJpegTag[] = "JPEGUtils";
-constexpr char kCaptureSection[] = "com.quorvia.capture.metadata";
-constexpr char kCapabilitySection[] = "com.quorvia.device.capabilities";
 
 // Tags of the capture section whose ids the first successful lookup fixes for the process
 // (rows of the reader table in JPEGMetadataReaders.cpp, in this order).

@@ -1,6 +1,7 @@
 #include "platform_adapter/utils/face/detail/FDVendorTags.h"
 
 #include <atomic>
+#include <cstring>
 #include <mutex>
 
 #include "platform_adapter/detail/NeverDestroyed.h"
@@ -14,10 +15,10 @@ constexpr int kNotCalled = -1;
 
 // One row per FDCachedTag, in its order.
 constexpr FDVendorTag kCachedTags[] = {
-    {kCaptureSection, "cameraSceneMode", kRequestMetadataFlag},
-    {kCaptureSection, "zrCamera2Flag", kRequestMetadataFlag},
-    {kCaptureSection, "zr-video-fps", kRequestMetadataFlag},
-    {kCaptureSection, "deviceOrientation", 0},
+    {kCaptureMetadataSection, "cameraSceneMode", kRequestMetadataFlag},
+    {kCaptureMetadataSection, "zrCamera2Flag", kRequestMetadataFlag},
+    {kCaptureMetadataSection, "zr-video-fps", kRequestMetadataFlag},
+    {kCaptureMetadataSection, "deviceOrientation", 0},
 };
 constexpr size_t kCachedTagCount = sizeof(kCachedTags) / sizeof(kCachedTags[0]);
 
@@ -26,12 +27,12 @@ constexpr uint64_t kUnresolved = uint64_t{1} << 32;
 
 std::atomic<uint64_t> g_cachedIds[kCachedTagCount] = {kUnresolved, kUnresolved, kUnresolved, kUnresolved};
 
-// The process-wide table shared by every FDUtils object (mCustomEntry). Every
-// refill starts from its current content (it is never cleared), runs the host's
-// filler on a copy outside the lock, and writes back only what changed. The
-// mutex is built on first use and never destroyed (the table is plain data with
-// nothing to destroy), so a lookup still running at exit finds both intact.
-CamxCustomEntry mCustomEntry{};
+// The process-wide table shared by every FDUtils object. Every refill starts
+// from its current content (it is never cleared), runs the host's filler on a
+// copy outside the lock, and writes back only what changed. The mutex is built
+// on first use and never destroyed (the table is plain data with nothing to
+// destroy), so a lookup still running at exit finds both intact.
+CamxCustomEntry g_customEntry{};
 
 std::mutex& CustomEntryMutex()
 {
@@ -48,13 +49,13 @@ LookupVendorTagFunc RefillAndGetLookup()
     CamxCustomEntry fresh;
     {
         std::lock_guard<std::mutex> lock(CustomEntryMutex());
-        fresh = mCustomEntry;
+        fresh = g_customEntry;
     }
     filler(&fresh);
     {
         std::lock_guard<std::mutex> lock(CustomEntryMutex());
-        if (std::memcmp(&fresh, &mCustomEntry, sizeof(fresh)) != 0) {
-            mCustomEntry = fresh;
+        if (std::memcmp(&fresh, &g_customEntry, sizeof(fresh)) != 0) {
+            g_customEntry = fresh;
         }
     }
     return fresh.LookupVendorTag;
@@ -65,7 +66,7 @@ LookupVendorTagFunc RefillAndGetLookup()
 CamxCustomEntry* RefillCustomEntry()
 {
     RefillAndGetLookup();
-    return &mCustomEntry;
+    return &g_customEntry;
 }
 
 bool LookupTagId(const FDVendorTag& tag, uint32_t& tagId, int& lookupResult)

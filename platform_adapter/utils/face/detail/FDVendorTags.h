@@ -5,10 +5,10 @@
 #define PLATFORM_ADAPTER_UTILS_FACE_DETAIL_FDVENDORTAGS_H
 
 #include <cstdint>
-#include <cstring>
 
 #include "platform_adapter/utils/face/FDRegisteredFuncs.h"
 #include "platform_adapter/utils/host/CamxCustomEntry.h"
+#include "platform_adapter/utils/host/VendorSections.h"
 
 namespace QxNimb::Platform::Utils::detail {
 
@@ -18,13 +18,10 @@ struct FDVendorTag {
     uint32_t readFlag;  // OR-ed into the id handed to getDataList
 };
 
-constexpr char kCaptureSection[] = "com.quorvia.capture.metadata";
-constexpr char kCapabilitySection[] = "com.quorvia.device.capabilities";
-
 // Tags resolved on every use.
-constexpr FDVendorTag kFaceRectsTag = {kCaptureSection, "taviqFaceRects", 0};
-constexpr FDVendorTag kEISOffsetTag = {kCaptureSection, "preview_eis_offset", 0};
-constexpr FDVendorTag kSEFaceScenesTag = {kCapabilitySection, "supportQxSEFaceAlgoSceneInfo", kStaticMetadataFlag};
+constexpr FDVendorTag kFaceRectsTag = {kCaptureMetadataSection, "taviqFaceRects", 0};
+constexpr FDVendorTag kEISOffsetTag = {kCaptureMetadataSection, "preview_eis_offset", 0};
+constexpr FDVendorTag kSEFaceScenesTag = {kDeviceCapabilitiesSection, "supportQxSEFaceAlgoSceneInfo", kStaticMetadataFlag};
 
 // android.control.zoomRatio, a standard tag with a fixed id.
 constexpr uint32_t kZoomRatioTagId = 0x0001002F | kRequestMetadataFlag;
@@ -54,15 +51,6 @@ const char* CachedTagName(FDCachedTag tag);
 // data is null when the tag is absent or the host record or its callable is
 // missing; `result` gets getDataList's result (-1 when it was not called).
 HostTagValue ReadTagData(const FDRegisteredFuncs* pFuncs, uint32_t flaggedId, int& result);
-
-// A value of type T at the start of host data, read by copy.
-template <typename T>
-T ReadValue(const void* pData)
-{
-    T value;
-    std::memcpy(&value, pData, sizeof(T));
-    return value;
-}
 
 }  // namespace QxNimb::Platform::Utils::detail
 

@@ -1,7 +1,7 @@
 // The fields HWLIFEUtils reads and writes in the host's CamX records, whose
-// layouts are the host's. Every access copies the bytes at a fixed offset with
-// memcpy, so no host record is ever treated as an object of ours and unaligned
-// or partially known layouts are read safely. The offsets are named here once;
+// layouts are the host's. Every access copies the bytes at a fixed offset
+// (platform_adapter/detail/HostBytes.h), so unaligned or partially known
+// layouts are read safely. The offsets are named here once;
 // the tests build the host's records independently (host_standin/CamxIspRecords.h)
 // and so pin every offset.
 #ifndef PLATFORM_ADAPTER_UTILS_IFE_DETAIL_CAMXISPFIELDS_H
@@ -9,23 +9,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 namespace QxNimb::Platform::Utils::detail {
-
-template <typename T>
-T ReadHostField(const void* pRecord, size_t offset)
-{
-    T value;
-    std::memcpy(&value, static_cast<const unsigned char*>(pRecord) + offset, sizeof(T));
-    return value;
-}
-
-template <typename T>
-void WriteHostField(void* pRecord, size_t offset, const T& value)
-{
-    std::memcpy(static_cast<unsigned char*>(pRecord) + offset, &value, sizeof(T));
-}
 
 // A crop window as the host stores it: four 32-bit values.
 struct IspWindow {
