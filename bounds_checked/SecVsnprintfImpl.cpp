@@ -7,26 +7,22 @@
 // other floating value is formatted by the platform into that area or into a
 // heap block when it needs more room.
 #include <array>
-#include <cfloat>
 #include <climits>
-#include <cmath>
 #include <cstdarg>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <cwchar>
-#include <iterator>
-#include <new>
 
 #include "bounds_checked/bounds_checked.h"
+#include "bounds_checked/detail/ConversionWriter.h"
+#include "bounds_checked/detail/FloatConversion.h"
 #include "bounds_checked/detail/FormatEngine.h"
 #include "bounds_checked/detail/FormatLimits.h"
 #include "bounds_checked/detail/FormatDirective.h"
+#include "bounds_checked/detail/FormatFlagLetters.h"
 #include "bounds_checked/detail/FormatTables.h"
 #include "bounds_checked/detail/IntegerDigits.h"
 #include "bounds_checked/detail/OutputSink.h"
-#include "bounds_checked/detail/SecFormatFloat.h"
-#include "bounds_checked/detail/ShortDecimal.h"
 
 namespace bounds_checked::detail {
 namespace {
@@ -36,58 +32,12 @@ namespace {
 constexpr int kMinStarWidth = -kStarNumberLimit;
 constexpr int kMinPrecisionBeforeDigit = INT_MIN / 10;
 
-// Integer digits (with their precision zeros, capped here) are built backwards
-// from the end of this area; it also receives floating text that fits.
-constexpr size_t kDigitAreaSize = 512;
+// An integer's precision zeros are capped at the digit area's size.
 constexpr int kMaxIntegerPrecision = static_cast<int>(kDigitAreaSize);
-constexpr size_t kFloatDirectiveAreaSize = 16;
-constexpr size_t kWideCharAreaSize = 16;
-static_assert(MB_LEN_MAX <= kWideCharAreaSize, "one multibyte character must fit its area");
 
 constexpr char kNullText[] = "(null)";
 constexpr wchar_t kNullWideText[] = L"(null)";
 constexpr char kNilText[] = "(nil)";
-
-// A value of these types has no nonzero digit past this many fractional places
-// (the place of the smallest subnormal), and fewer significant digits than that:
-// the platform formats at most this precision and the engine writes the zeros
-// of a larger one itself.
-constexpr int kDoubleDigitLimit = DBL_MANT_DIG - DBL_MIN_EXP;
-constexpr int kLongDoubleDigitLimit = LDBL_MANT_DIG - LDBL_MIN_EXP;
-
-// The platform's text of a value without width is below its precision plus
-// these many characters (sign, integer digits, point, exponent).
-constexpr int64_t kDoubleTextExtra = 351;
-constexpr int64_t kLongDoubleTextExtra = 4974;
-static_assert(kLongDoubleDigitLimit + kLongDoubleTextExtra <= 65536, "the floating scratch stays within 64 KiB");
-
-// A floating conversion prints nothing when its precision is above these: the
-// largest whose text (precision + the extra characters) is no longer than the
-// largest '*' precision with room for a NUL and one spare byte.
-constexpr int64_t kLongestFloatText = int64_t{kStarNumberLimit} + 2;
-constexpr int kMaxDoublePrecision = static_cast<int>(kLongestFloatText - kDoubleTextExtra);
-constexpr int kMaxLongDoublePrecision = static_cast<int>(kLongestFloatText - kLongDoubleTextExtra);
-static_assert(kMaxDoublePrecision == 214748011 && kMaxLongDoublePrecision == 214743388,
-              "the limits bounds_checked.h documents");
-constexpr int kDefaultFloatPrecision = 6;
-
-struct FlagLetter {
-    uint32_t flag;
-    char letter;
-};
-
-// The flag characters, in the order they are handed to the platform.
-constexpr FlagLetter kFlagLetters[] = {
-    {kFlagMinus, '-'},
-    {kFlagPlus, '+'},
-    {kFlagSpace, ' '},
-    {kFlagAlternate, '#'},
-    {kFlagZeroPad, '0'},
-};
-
-// '%', the flags, "*.*", 'L' and the letter, then NUL.
-static_assert(1 + std::size(kFlagLetters) + 3 + 1 + 1 + 1 <= kFloatDirectiveAreaSize,
-              "the floating directive must fit its area");
 
 // The flag each flag character sets, indexed by the byte.
 constexpr std::array<uint8_t, 256> MakeFlagOfByte()
@@ -111,8 +61,6 @@ constexpr std::array<bool, 256> MakeEndsText()
     return table;
 }
 constexpr std::array<bool, 256> kEndsText = MakeEndsText();
-
-enum class Step : uint8_t { kContinue, kOverflow, kFormatError };
 
 int SaturatedLength(size_t length)
 {
@@ -268,59 +216,6 @@ int64_t ReadSigned(uint32_t flags, FormatArguments& args)
     return va_arg(args.list, long long);  // j
 }
 
-Step PutWideText(OutputSink& sink, const wchar_t* text, int length)
-{
-    char multibyte[kWideCharAreaSize + 1];
-    for (int i = 0; i < length; ++i) {
-        const int bytes = wctomb(multibyte, text[i]);
-        if (bytes < 1) {
-            return Step::kFormatError;
-        }
-        if (!sink.PutText(multibyte, static_cast<size_t>(bytes))) {
-            return Step::kOverflow;
-        }
-    }
-    return Step::kContinue;
-}
-
-// Pads a conversion's text to the width, writing as much as fits: spaces before
-// the prefix, or zeros after it, or spaces after the text when left-justified.
-Step WriteConversion(OutputSink& sink, const ConversionText& text, uint32_t flags, int width)
-{
-    const int64_t padding = int64_t{width} - text.length - text.prefixLength - text.zerosAfter - text.tailLength;
-    if (padding <= 0 && text.prefixLength == 0 && !text.isWide && text.zerosAfter == 0) {
-        return sink.PutText(static_cast<const char*>(text.text), static_cast<size_t>(text.length)) ? Step::kContinue
-                                                                                                  : Step::kOverflow;
-    }
-    const bool leftJustify = (flags & kFlagMinus) != 0;
-    const bool zeroPad = !leftJustify && (flags & kFlagZeroPad) != 0;
-    if (!leftJustify && !zeroPad && !sink.PutRepeated(kSpaceRun, padding)) {
-        return Step::kOverflow;
-    }
-    if (!sink.PutText(text.prefix, static_cast<size_t>(text.prefixLength))) {
-        return Step::kOverflow;
-    }
-    if (zeroPad && !sink.PutRepeated(kZeroRun, padding)) {
-        return Step::kOverflow;
-    }
-    if (text.isWide) {
-        const Step step = PutWideText(sink, static_cast<const wchar_t*>(text.text), text.length);
-        if (step != Step::kContinue) {
-            return step;
-        }
-    } else if (!sink.PutText(static_cast<const char*>(text.text), static_cast<size_t>(text.length))) {
-        return Step::kOverflow;
-    }
-    if (text.zerosAfter > 0 && (!sink.PutRepeated(kZeroRun, text.zerosAfter) ||
-                                !sink.PutText(text.tail, static_cast<size_t>(text.tailLength)))) {
-        return Step::kOverflow;
-    }
-    if (leftJustify && !sink.PutRepeated(kSpaceRun, padding)) {
-        return Step::kOverflow;
-    }
-    return Step::kContinue;
-}
-
 // The sign of d and i, or the "0x" / "0X" of a nonzero hexadecimal value with
 // '#' or of a pointer.
 struct IntegerPrefix {
@@ -445,205 +340,6 @@ int WideLength(const wchar_t* text, int precision)
         return SaturatedLength(wcslen(text));
     }
     return static_cast<int>(wcsnlen(text, static_cast<size_t>(precision)));
-}
-
-// '%', the flags, '*' for both width and precision, 'L' for a long double and the
-// letter. Size prefixes never reach the platform, which reads some of them (ll,
-// I, w) differently from this engine.
-void BuildFloatDirective(char* out, uint32_t flags, char conversion)
-{
-    *out++ = '%';
-    for (const FlagLetter& entry : kFlagLetters) {
-        if ((flags & entry.flag) != 0) {
-            *out++ = entry.letter;
-        }
-    }
-    *out++ = '*';
-    *out++ = '.';
-    *out++ = '*';
-    if ((flags & kFlagLongDouble) != 0) {
-        *out++ = 'L';
-    }
-    *out++ = conversion;
-    *out = '\0';
-}
-
-bool IsFiniteValue(long double value, bool isLongDouble)
-{
-    return isLongDouble ? std::isfinite(value) : std::isfinite(static_cast<double>(value));
-}
-
-// A floating conversion the platform formats: without width, and to at most the
-// digit limit of the value's type, into the frame's area or, for a longer text,
-// a heap block of a fixed greatest size. The engine adds the precision's further
-// zeros (before the exponent of e, E and of g, G with '#'; g and G without '#'
-// drop trailing zeros) and the padding, writing only what the room holds. A
-// block that cannot be had fails the call: the conversion's text is unknown.
-__attribute__((noinline)) Step FormatPlatformFloat(char conversion, const FormatDirective& directive, int precision,
-                                                   long double value, bool isLongDouble, char* area, OutputSink& sink)
-{
-    const int digitLimit = isLongDouble ? kLongDoubleDigitLimit : kDoubleDigitLimit;
-    const int rendered = precision < digitLimit ? precision : digitLimit;
-    const int64_t scratchSize = rendered + (isLongDouble ? kLongDoubleTextExtra : kDoubleTextExtra);
-    char* scratch = area;
-    char* heapBlock = nullptr;
-    if (scratchSize > static_cast<int64_t>(kDigitAreaSize)) {
-        heapBlock = new (std::nothrow) char[static_cast<size_t>(scratchSize)];
-        if (heapBlock == nullptr) {
-            return Step::kFormatError;
-        }
-        scratch = heapBlock;
-    }
-    char floatDirective[kFloatDirectiveAreaSize];
-    BuildFloatDirective(floatDirective, directive.flags, conversion);
-    constexpr int kNoWidth = 0;
-    const int length = isLongDouble ? SecFormatFloat(scratch, floatDirective, kNoWidth, rendered, value)
-                                    : SecFormatFloat(scratch, floatDirective, kNoWidth, rendered,
-                                                     static_cast<double>(value));
-    Step step = Step::kFormatError;
-    if (length >= 0 && length < scratchSize) {
-        const bool isFinite = IsFiniteValue(value, isLongDouble);
-        const bool dropsZeros = (conversion == 'g' || conversion == 'G') && (directive.flags & kFlagAlternate) == 0;
-        ConversionText text;
-        const bool hasSign = scratch[0] == '-' || scratch[0] == '+' || scratch[0] == ' ';
-        text.prefix[0] = scratch[0];
-        text.prefixLength = hasSign ? 1 : 0;
-        int tailAt = length;
-        if (isFinite && precision > rendered && !dropsZeros) {
-            text.zerosAfter = precision - rendered;
-            const char* const exponent = static_cast<const char*>(
-                memrchr(scratch, conversion == 'E' || conversion == 'G' ? 'E' : 'e', static_cast<size_t>(length)));
-            if (exponent != nullptr) {
-                tailAt = static_cast<int>(exponent - scratch);
-            }
-        }
-        text.text = scratch + text.prefixLength;
-        text.length = tailAt - text.prefixLength;
-        text.tail = scratch + tailAt;
-        text.tailLength = length - tailAt;
-        step = WriteConversion(sink, text, isFinite ? directive.flags : directive.flags & ~kFlagZeroPad,
-                               directive.width);
-    }
-    delete[] heapBlock;
-    return step;
-}
-
-#if PA_HAVE_SHORT_DECIMAL
-// Writes a short f form with its sign and padding straight into the buffer when
-// the whole conversion fits, else through the frame's area piece by piece.
-Step WriteFixedDigits(OutputSink& sink, char sign, const FixedDigits& digits, uint32_t flags, int width, char* area)
-{
-    const int integerLength = digits.integer == 0 ? 1 : CountDigits(digits.integer, 10);
-    const int bodyLength = integerLength + (digits.fractionDigits > 0 ? digits.fractionDigits + 1 : 0);
-    const int signLength = sign != '\0' ? 1 : 0;
-    const int64_t padding = int64_t{width} - bodyLength - signLength;
-    const int64_t total = padding > 0 ? width : bodyLength + signLength;
-    if (!sink.Fits(total)) {
-        PutFixedBody(area, digits, integerLength);
-        ConversionText text;
-        text.prefix[0] = sign;
-        text.prefixLength = signLength;
-        text.text = area;
-        text.length = bodyLength;
-        return WriteConversion(sink, text, flags, width);
-    }
-    char* out = sink.Take(static_cast<int>(total));
-    const bool leftJustify = (flags & kFlagMinus) != 0;
-    const bool zeroPad = !leftJustify && (flags & kFlagZeroPad) != 0;
-    if (padding > 0 && !leftJustify && !zeroPad) {
-        Fill(out, kSpaceRun, static_cast<size_t>(padding));
-        out += padding;
-    }
-    if (signLength != 0) {
-        *out++ = sign;
-    }
-    if (padding > 0 && zeroPad) {
-        Fill(out, kZeroRun, static_cast<size_t>(padding));
-        out += padding;
-    }
-    PutFixedBody(out, digits, integerLength);
-    if (padding > 0 && leftJustify) {
-        Fill(out + bodyLength, kSpaceRun, static_cast<size_t>(padding));
-    }
-    return Step::kContinue;
-}
-#endif
-
-// f and g of a finite value with a short precision, without a general
-// conversion (detail/ShortDecimal.h). False when the value takes another path.
-template <typename Float>
-bool FormatShortFloat(char conversion, const FormatDirective& directive, int precision, Float value, char* area,
-                      OutputSink& sink, Step& step)
-{
-#if PA_HAVE_SHORT_DECIMAL
-    const bool isFixed = conversion == 'f' || conversion == 'F';
-    const bool isGeneral = conversion == 'g' || conversion == 'G';
-    BinaryValue binary{};
-    FixedDigits digits;
-    if (!(isFixed || isGeneral) || precision > kMaxShortPrecision || !std::isfinite(value) ||
-        !DecomposeMagnitude(value, binary)) {
-        return false;
-    }
-    if (!(isFixed ? ShortFixed(binary, precision, digits) : ShortGeneral(binary, precision, digits))) {
-        return false;
-    }
-    step = WriteFixedDigits(sink, FloatSign(std::signbit(value), directive.flags), digits, directive.flags,
-                            directive.width, area);
-    return true;
-#else
-    static_cast<void>(conversion);
-    static_cast<void>(directive);
-    static_cast<void>(precision);
-    static_cast<void>(value);
-    static_cast<void>(area);
-    static_cast<void>(sink);
-    static_cast<void>(step);
-    return false;
-#endif
-}
-
-// The value is always read, also when it is not formatted, so that the
-// conversions after it read their own arguments.
-Step FormatFloat(char conversion, const FormatDirective& directive, FormatArguments& args, char* area, OutputSink& sink)
-{
-    const bool isLongDouble = (directive.flags & kFlagLongDouble) != 0;
-    long double longValue = 0;
-    double value = 0;
-    if (isLongDouble) {
-        longValue = va_arg(args.list, long double);
-    } else {
-        value = va_arg(args.list, double);
-    }
-    // Every negative precision is absent, as the platform reads it.
-    int precision = directive.precision < 0 ? kDefaultFloatPrecision : directive.precision;
-    if ((conversion == 'g' || conversion == 'G') && precision == 0) {
-        precision = 1;
-    }
-    if (precision > (isLongDouble ? kMaxLongDoublePrecision : kMaxDoublePrecision)) {
-        return Step::kContinue;
-    }
-    if (IsExactConversionSafe(directive.flags)) {
-        Step step = Step::kContinue;
-        if (isLongDouble ? FormatShortFloat(conversion, directive, precision, longValue, area, sink, step)
-                         : FormatShortFloat(conversion, directive, precision, value, area, sink, step)) {
-            return step;
-        }
-        if (!isLongDouble) {
-            const ExactFloatText exact =
-                FormatDoubleExact(area, kDigitAreaSize, value, conversion, directive.flags, precision);
-            if (exact.length >= 0) {
-                ConversionText text;
-                text.prefix[0] = exact.sign;
-                text.prefixLength = exact.sign != '\0' ? 1 : 0;
-                text.text = area;
-                text.length = exact.length;
-                return WriteConversion(sink, text, exact.isFinite ? directive.flags : directive.flags & ~kFlagZeroPad,
-                                       directive.width);
-            }
-        }
-    }
-    return FormatPlatformFloat(conversion, directive, precision, isLongDouble ? longValue : value, isLongDouble, area,
-                               sink);
 }
 
 // A null narrow string prints as "(null)".
