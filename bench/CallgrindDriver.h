@@ -15,8 +15,8 @@ namespace bench_driver {
 // cases: rows with a `group` name; measure(row, isBaseline, calls) runs the
 // calls and returns a total that is positive when they produced their output.
 template <typename Case, size_t kCount, typename Measure>
-int RunCallgrindDriver(int argc, char** argv, const Case (&cases)[kCount], const char* baseline,
-                       const char* routine, Measure measure)
+int RunCallgrindDriver(int argc, char** argv, const Case (&cases)[kCount], const char* baseline, const char* routine,
+                       Measure measure)
 {
     if (argc == 2 && std::strcmp(argv[1], "--list") == 0) {
         for (const Case& row : cases) {

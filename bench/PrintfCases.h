@@ -36,11 +36,11 @@ struct PrintfCase {
     FormatCall secure;
 };
 
-#define PRINTF_BENCH_CASE(group, format, ...)                                                           \
-    PrintfCase                                                                                          \
-    {                                                                                                   \
-        group, [](char* b, size_t n) { return snprintf(b, n, format, __VA_ARGS__); },                   \
-            [](char* b, size_t n) { return snprintf_s(b, n, n - 1, format, __VA_ARGS__); }             \
+#define PRINTF_BENCH_CASE(group, format, ...)                                              \
+    PrintfCase                                                                             \
+    {                                                                                      \
+        group, [](char* b, size_t n) { return snprintf(b, n, format, __VA_ARGS__); },      \
+            [](char* b, size_t n) { return snprintf_s(b, n, n - 1, format, __VA_ARGS__); } \
     }
 
 inline const PrintfCase kPrintfCases[] = {

@@ -114,7 +114,7 @@ inline int PlatformKeyValues(const char* text, const char* format, Destinations*
 inline int SecureKeyValues(const char* text, const char* format, Destinations* d)
 {
     return g_sscanfS(text, format, &d->ints[0], &d->ints[1], &d->id, &d->realDouble, d->mode,
-                    static_cast<unsigned>(sizeof d->mode));
+                     static_cast<unsigned>(sizeof d->mode));
 }
 
 constexpr ScanfCase kScanfCases[] = {

@@ -19,9 +19,8 @@ __attribute__((noinline)) int MeasuredCalls(printf_bench::FormatCall call, long 
 
 int main(int argc, char** argv)
 {
-    return bench_driver::RunCallgrindDriver(
-        argc, argv, printf_bench::kPrintfCases, "platform", "snprintf_s",
-        [](const printf_bench::PrintfCase& row, bool platform, long calls) {
-            return MeasuredCalls(platform ? row.platform : row.secure, calls);
-        });
+    return bench_driver::RunCallgrindDriver(argc, argv, printf_bench::kPrintfCases, "platform", "snprintf_s",
+                                            [](const printf_bench::PrintfCase& row, bool platform, long calls) {
+                                                return MeasuredCalls(platform ? row.platform : row.secure, calls);
+                                            });
 }

@@ -59,8 +59,7 @@ bool HasDecimalPoint()
 
 bool IsExactConversionSafe(uint32_t flags)
 {
-    return PA_HAVE_FLOAT_TO_CHARS && (flags & kFlagAlternate) == 0 && fegetround() == FE_TONEAREST &&
-           HasDecimalPoint();
+    return PA_HAVE_FLOAT_TO_CHARS && (flags & kFlagAlternate) == 0 && fegetround() == FE_TONEAREST && HasDecimalPoint();
 }
 
 char FloatSign(bool negative, uint32_t flags)
@@ -91,8 +90,8 @@ ExactFloatText FormatDoubleExact(char* body, size_t bodySize, double value, char
     text.sign = FloatSign(std::signbit(value), flags);
     const bool upper = IsUpperCase(conversion);
     if (!std::isfinite(value)) {
-        const char* const word = std::isnan(value) ? (upper ? kUpperNan : kLowerNan)
-                                                   : (upper ? kUpperInfinity : kLowerInfinity);
+        const char* const word =
+            std::isnan(value) ? (upper ? kUpperNan : kLowerNan) : (upper ? kUpperInfinity : kLowerInfinity);
         if (bodySize < kNonFiniteLength) {
             return text;
         }

@@ -12,8 +12,8 @@
 #include "bounds_checked/detail/SecInputEngine.h"
 #include "bounds_checked/detail/SecInputFloat.h"
 #include "bounds_checked/detail/SecInputText.h"
-#include "bounds_checked/detail/SecScanSet.h"
 #include "bounds_checked/detail/SecScanDirective.h"
+#include "bounds_checked/detail/SecScanSet.h"
 #include "bounds_checked/detail/SecScanState.h"
 #include "bounds_checked/detail/SecStringSource.h"
 
@@ -155,8 +155,8 @@ size_t SecIntegerBytes(int storageWidth, bool is64Bit)
 // ---- integer fields ----
 
 struct ScanNumber {
-    uint64_t m_value;   // the magnitude, wrapped past 2^64 - 1
-    bool m_overflow;    // a digit took the magnitude past 2^64 - 1
+    uint64_t m_value;  // the magnitude, wrapped past 2^64 - 1
+    bool m_overflow;   // a digit took the magnitude past 2^64 - 1
     bool m_negative;
 };
 
@@ -177,9 +177,18 @@ inline void SecAccumulateDigit(ScanNumber* number, unsigned digit)
 // The accumulators, one per base. Every target, whatever its size,
 // accumulates 64 bits: the finishing rules of the narrow targets look at the
 // whole magnitude.
-inline void SecDecodeNumberHex(ScanNumber* number, unsigned digit) { SecAccumulateDigit<16>(number, digit); }
-inline void SecDecodeNumberOctal(ScanNumber* number, unsigned digit) { SecAccumulateDigit<8>(number, digit); }
-inline void SecDecodeNumberDecimal(ScanNumber* number, unsigned digit) { SecAccumulateDigit<10>(number, digit); }
+inline void SecDecodeNumberHex(ScanNumber* number, unsigned digit)
+{
+    SecAccumulateDigit<16>(number, digit);
+}
+inline void SecDecodeNumberOctal(ScanNumber* number, unsigned digit)
+{
+    SecAccumulateDigit<8>(number, digit);
+}
+inline void SecDecodeNumberDecimal(ScanNumber* number, unsigned digit)
+{
+    SecAccumulateDigit<10>(number, digit);
+}
 
 // Digit values of the bytes 0-9, a-f and A-F; every other byte is kNotADigit.
 constexpr uint8_t kNotADigit = 0xFF;
@@ -291,12 +300,14 @@ struct IntegerLetterRow {
 
 constexpr IntegerLetterRow kIntegerLetterRows[] = {
     // letter  base  "0x"   0: octal  signed  pointer
+    // clang-format off
     {'d',     {10,   false, false,    true,   false}},
     {'i',     {10,   true,  true,     true,   false}},
     {'o',     {8,    false, false,    false,  false}},
     {'u',     {10,   false, false,    false,  false}},
     {'x',     {16,   true,  false,    false,  false}},
     {'p',     {16,   false, false,    false,  true}},
+    // clang-format on
 };
 
 // The rows by letter (null for a letter that is no integer conversion),

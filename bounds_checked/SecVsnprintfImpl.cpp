@@ -16,10 +16,10 @@
 #include "bounds_checked/bounds_checked.h"
 #include "bounds_checked/detail/ConversionWriter.h"
 #include "bounds_checked/detail/FloatConversion.h"
-#include "bounds_checked/detail/FormatEngine.h"
-#include "bounds_checked/detail/FormatLimits.h"
 #include "bounds_checked/detail/FormatDirective.h"
+#include "bounds_checked/detail/FormatEngine.h"
 #include "bounds_checked/detail/FormatFlagLetters.h"
+#include "bounds_checked/detail/FormatLimits.h"
 #include "bounds_checked/detail/FormatTables.h"
 #include "bounds_checked/detail/IntegerDigits.h"
 #include "bounds_checked/detail/OutputSink.h"
@@ -265,7 +265,8 @@ __attribute__((noinline, cold)) Step WriteCutInteger(OutputSink& sink, uint32_t 
 // (and '#' with octal), its prefix and its padding. The sign, if any, is already
 // in the flags. When the whole conversion fits, every part goes straight into
 // the buffer.
-inline __attribute__((always_inline)) Step WriteInteger(OutputSink& sink, FormatDirective directive, uint64_t value, unsigned radix, const char* digits, char* area)
+inline __attribute__((always_inline)) Step WriteInteger(OutputSink& sink, FormatDirective directive, uint64_t value,
+                                                        unsigned radix, const char* digits, char* area)
 {
     uint32_t flags = directive.flags;
     int minimumDigits = 1;
@@ -353,8 +354,7 @@ const char* ReadNarrowString(FormatArguments& args)
 inline __attribute__((always_inline)) Step PutNarrowString(int precision, FormatArguments& args, OutputSink& sink)
 {
     const char* const text = ReadNarrowString(args);
-    return sink.PutText(text, static_cast<size_t>(NarrowLength(text, precision))) ? Step::kContinue
-                                                                                  : Step::kOverflow;
+    return sink.PutText(text, static_cast<size_t>(NarrowLength(text, precision))) ? Step::kContinue : Step::kOverflow;
 }
 
 // c, C, s and S: one character or a string, narrow or wide, padded to the width.
@@ -421,8 +421,8 @@ Step WriteNullPointer(const FormatDirective& directive, OutputSink& sink)
 
 // Performs the conversion the letter names. The integer conversions share one
 // writer, inlined here with the engine's loop around it.
-inline __attribute__((always_inline)) Step Convert(char conversion, FormatDirective directive, FormatArguments& args, char* area,
-                                                   OutputSink& sink)
+inline __attribute__((always_inline)) Step Convert(char conversion, FormatDirective directive, FormatArguments& args,
+                                                   char* area, OutputSink& sink)
 {
     uint64_t value = 0;
     unsigned radix = 10;
@@ -539,7 +539,7 @@ const char* DirectConversion(const char* percent, FormatDirective& directive)
 // (printed), or at a byte the tables refuse, the format's end among them
 // (step then tells). The cursor is left on the last byte walked.
 const char* WalkDirective(const char*& cursor, FormatDirective& directive, Step& step, FormatArguments& args,
-                              OutputSink& sink)
+                          OutputSink& sink)
 {
     directive = FormatDirective{};
     uint8_t state = kStatePercent;

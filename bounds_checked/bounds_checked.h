@@ -64,8 +64,7 @@ SEC_API const char* GetZrSecureCVersion(unsigned short* verNumber);
  * so later conversions read their own arguments; one whose scratch block cannot
  * be allocated fails the call (-1, destination emptied). Memory and time stay
  * bounded by the destination size whatever the width or precision. */
-SEC_API int sprintf_s(char* dest, size_t destSize, const char* format, ...)
-    __attribute__((format(printf, 3, 4)));
+SEC_API int sprintf_s(char* dest, size_t destSize, const char* format, ...) __attribute__((format(printf, 3, 4)));
 SEC_API int vsprintf_s(char* dest, size_t destSize, const char* format, va_list args);
 SEC_API int snprintf_s(char* dest, size_t destSize, size_t count, const char* format, ...)
     __attribute__((format(printf, 4, 5)));

@@ -4,8 +4,8 @@
 
 #include "bounds_checked/bounds_checked.h"
 #include "bounds_checked/detail/SecInputEngine.h"
-#include "bounds_checked/detail/SecScanSet.h"
 #include "bounds_checked/detail/SecScanDirective.h"
+#include "bounds_checked/detail/SecScanSet.h"
 #include "bounds_checked/detail/SecStringSource.h"
 
 using bounds_checked::detail::ScanDirective;
@@ -32,8 +32,8 @@ extern "C" SEC_API void SecClearDestBuf(const char* buffer, const char* format, 
     }
     const unsigned char conversion = directive.conversion;
     ScanSet set;
-    const bool isStringField = conversion == 'c' || conversion == 's' ||
-                               (conversion == '[' && SecParseScanSet(next, &set) != nullptr);
+    const bool isStringField =
+        conversion == 'c' || conversion == 's' || (conversion == '[' && SecParseScanSet(next, &set) != nullptr);
     const bool textMissing = buffer == nullptr || buffer[0] == '\0';
     if (!isStringField || !(textMissing || conversion == 's')) {
         return;

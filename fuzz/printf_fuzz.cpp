@@ -129,16 +129,23 @@ private:
         const bool isWideLetter = c == 'C' || c == 'S';
         const bool wide = isWideLetter ? !HasAny("h") : HasAny("lw");
         switch (c) {
-        case 'd': case 'i': case 'o': case 'u': case 'x': case 'X':
+        case 'd':
+        case 'i':
+        case 'o':
+        case 'u':
+        case 'x':
+        case 'X':
             Need(HasAny("lLqjzZtI") ? ArgKind::kInt64 : ArgKind::kInt);
             break;
         case 'p':
             Need(ArgKind::kPointer);
             break;
-        case 'c': case 'C':
+        case 'c':
+        case 'C':
             Need(ArgKind::kInt);
             break;
-        case 's': case 'S':
+        case 's':
+        case 'S':
             Need(wide ? ArgKind::kWideText : ArgKind::kNarrowText);
             break;
         default:
@@ -226,13 +233,13 @@ int Dispatch(const Call& call, const Arg* args, size_t count, Done... done)
         case ArgKind::kLongDouble:
             return Dispatch(call, args + 1, count - 1, done..., static_cast<long double>(real));
         case ArgKind::kNarrowText:
-            return Dispatch(call, args + 1, count - 1, done...,
-                            static_cast<const void*>((bits & 0xFF) == 0 ? nullptr
-                                                                        : kNarrowTexts[pick % std::size(kNarrowTexts)]));
+            return Dispatch(
+                call, args + 1, count - 1, done...,
+                static_cast<const void*>((bits & 0xFF) == 0 ? nullptr : kNarrowTexts[pick % std::size(kNarrowTexts)]));
         case ArgKind::kWideText:
-            return Dispatch(call, args + 1, count - 1, done...,
-                            static_cast<const void*>((bits & 0xFF) == 0 ? nullptr
-                                                                        : kWideTexts[pick % std::size(kWideTexts)]));
+            return Dispatch(
+                call, args + 1, count - 1, done...,
+                static_cast<const void*>((bits & 0xFF) == 0 ? nullptr : kWideTexts[pick % std::size(kWideTexts)]));
         case ArgKind::kPointer:
             return Dispatch(call, args + 1, count - 1, done..., reinterpret_cast<const void*>(bits));
         }
@@ -335,23 +342,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     GuardedDest viaSprintf(destSize);
-    const int sprintfResult = Dispatch([&](auto... a) { return sprintf_s(viaSprintf.Data(), destSize, format.c_str(), a...); },
-                                       args.data(), args.size());
+    const int sprintfResult =
+        Dispatch([&](auto... a) { return sprintf_s(viaSprintf.Data(), destSize, format.c_str(), a...); }, args.data(),
+                 args.size());
     viaSprintf.CheckGuards();
     CheckResult(sprintfResult, viaSprintf.Data(), destSize);
 
     GuardedDest viaTruncated(destSize);
-    const int truncatedResult = Dispatch(
-        [&](auto... a) { return snprintf_truncated_s(viaTruncated.Data(), destSize, format.c_str(), a...); },
-        args.data(), args.size());
+    const int truncatedResult =
+        Dispatch([&](auto... a) { return snprintf_truncated_s(viaTruncated.Data(), destSize, format.c_str(), a...); },
+                 args.data(), args.size());
     viaTruncated.CheckGuards();
     CheckResult(truncatedResult, viaTruncated.Data(), destSize);
 
     const size_t count = destSize / 2;
     GuardedDest viaSnprintf(destSize);
-    const int snprintfResult = Dispatch(
-        [&](auto... a) { return snprintf_s(viaSnprintf.Data(), destSize, count, format.c_str(), a...); },
-        args.data(), args.size());
+    const int snprintfResult =
+        Dispatch([&](auto... a) { return snprintf_s(viaSnprintf.Data(), destSize, count, format.c_str(), a...); },
+                 args.data(), args.size());
     viaSnprintf.CheckGuards();
     CheckResult(snprintfResult, viaSnprintf.Data(), destSize);
     if (snprintfResult > static_cast<int>(count)) {
@@ -361,9 +369,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // "(null)" is this library's text for a null string.
     if (plan.standard && !HasNullText(args) && FieldsWithin(format, args, kMaxComparedField)) {
         char platform[8192];
-        const int platformLength = Dispatch(
-            [&](auto... a) { return snprintf(platform, sizeof(platform), format.c_str(), a...); }, args.data(),
-            args.size());
+        const int platformLength =
+            Dispatch([&](auto... a) { return snprintf(platform, sizeof(platform), format.c_str(), a...); }, args.data(),
+                     args.size());
         if (platformLength >= 0 && static_cast<size_t>(platformLength) < destSize) {
             if (sprintfResult != platformLength ||
                 std::memcmp(viaSprintf.Data(), platform, static_cast<size_t>(platformLength)) != 0) {

@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "bounds_checked/bounds_checked.h"
-#include "bounds_checked/detail/SecScanSet.h"
 #include "bounds_checked/detail/SecScanDirective.h"
+#include "bounds_checked/detail/SecScanSet.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ constexpr unsigned kNarrowOverLimit = 0x80000000u;
 constexpr unsigned kWideOverLimit = 0x20000000u;
 
 struct Dest {
-    bool sized = false;   // c, s, [: a size argument follows the pointer
+    bool sized = false;  // c, s, [: a size argument follows the pointer
     bool wide = false;
     bool counted = true;  // false for %n, which is not a field
     unsigned size = 0;    // the declared size in elements
@@ -207,8 +207,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const size_t restSize = size - kMaxDests;
     const size_t formatLength = strnlen(rest, restSize);
     const std::string format(rest, formatLength);
-    const std::string text = formatLength < restSize ? std::string(rest + formatLength + 1, restSize - formatLength - 1)
-                                                     : std::string();
+    const std::string text =
+        formatLength < restSize ? std::string(rest + formatLength + 1, restSize - formatLength - 1) : std::string();
     ScanAndCheck(sizeBytes, format, text);
     uselocale(Utf8Locale());
     ScanAndCheck(sizeBytes, format, text);

@@ -40,8 +40,7 @@ void CamX::Log::LogSystem(uint32_t group, const char* pLevel, int value, const c
         va_end(args);
     }
     std::lock_guard<std::mutex> lock(host_standin::g_mutex);
-    host_standin::g_lines.push_back(
-        host_standin::CamxLogLine{group, pLevel != nullptr ? pLevel : "", value, text});
+    host_standin::g_lines.push_back(host_standin::CamxLogLine{group, pLevel != nullptr ? pLevel : "", value, text});
 }
 
 const char* CamX::Log::GetFileName(const char* pFilePath)

@@ -22,7 +22,8 @@ struct CropRecord {
     // The record handed to the crop command; the command writes the crop sizes here.
     QxNimb::Platform::Utils::CropParams Params()
     {
-        return {&testWidth, &limitWidth, &testHeight, &limitHeight, &cropWidth, &sourceWidth, &cropHeight, &sourceHeight};
+        return {&testWidth, &limitWidth,  &testHeight, &limitHeight,
+                &cropWidth, &sourceWidth, &cropHeight, &sourceHeight};
     }
 };
 

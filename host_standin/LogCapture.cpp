@@ -24,8 +24,8 @@ void CaptureLogger(const struct __android_logger_data* pData, const char* pMessa
     // liblog calls this under its own lock: nothing may escape, not even a
     // failed allocation (the line is then lost).
     try {
-        g_lines->push_back(LogLine{pData->priority, pData->tag != nullptr ? pData->tag : "",
-                                   pMessage != nullptr ? pMessage : ""});
+        g_lines->push_back(
+            LogLine{pData->priority, pData->tag != nullptr ? pData->tag : "", pMessage != nullptr ? pMessage : ""});
     } catch (const std::bad_alloc&) {
     }
 }

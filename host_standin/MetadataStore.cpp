@@ -73,8 +73,7 @@ void MetadataStore::ReportSize(Scope scope, uint32_t tagId, uint64_t size)
     }
 }
 
-void MetadataStore::ReportVendorSize(Scope scope, const std::string& section, const std::string& name,
-                                     uint64_t size)
+void MetadataStore::ReportVendorSize(Scope scope, const std::string& section, const std::string& name, uint64_t size)
 {
     ReportSize(scope, VendorTagRegistry::Instance().Id(section, name), size);
 }
@@ -141,8 +140,7 @@ std::vector<uint8_t> MetadataStore::Bytes(Scope scope, uint32_t tagId) const
     return std::vector<uint8_t>(begin, begin + found->second.size);
 }
 
-std::vector<uint8_t> MetadataStore::VendorBytes(Scope scope, const std::string& section,
-                                                const std::string& name) const
+std::vector<uint8_t> MetadataStore::VendorBytes(Scope scope, const std::string& section, const std::string& name) const
 {
     return Bytes(scope, VendorTagRegistry::Instance().Id(section, name));
 }

@@ -118,8 +118,7 @@ std::shared_ptr<UtilsBase> CommonUtils::GetIUtils(int type, unsigned long inst)
         }
         return created;
     } catch (const std::bad_alloc&) {
-        PA_LOGE(kTag, "GetIUtils", "%s<%d>: out of memory, type %d, inst %p", type,
-                reinterpret_cast<void*>(inst));
+        PA_LOGE(kTag, "GetIUtils", "%s<%d>: out of memory, type %d, inst %p", type, reinterpret_cast<void*>(inst));
         return nullptr;
     }
 }

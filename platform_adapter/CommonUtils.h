@@ -34,8 +34,7 @@ public:
     void Execute(void* params, int type, int cmd, unsigned long inst);
     void Execute(void* params, int type, int cmd);
     void Execute(void* params, void*& out, int type, int cmd, unsigned long inst);
-    void UpdateMetadata(std::shared_ptr<Nimb::Frameworks::DataTableManager> manager, int type,
-                        unsigned long inst);
+    void UpdateMetadata(std::shared_ptr<Nimb::Frameworks::DataTableManager> manager, int type, unsigned long inst);
     bool IsCurrSceneSpecificAlgorithm(QxSceneSpecificAlgo algo, int type, unsigned long inst);
     bool IsCurrSpecificSceneForROICropBound(int type, unsigned long inst);
     // A new utility from the factory; the registry stores nothing and takes no lock.

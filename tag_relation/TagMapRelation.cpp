@@ -84,17 +84,15 @@ bool TagMapRelation::MakeQcomSectionRelation()
 {
     const LookupVendorTagFunc lookupVendorTag = LoadTagLookup();
     if (lookupVendorTag == nullptr) {
-        PA_LOGE(kTag, "MakeQcomSectionRelation",
-                "%s<%d>: tag operations unavailable, every section range maps from 0");
+        PA_LOGE(kTag, "MakeQcomSectionRelation", "%s<%d>: tag operations unavailable, every section range maps from 0");
     }
     bool complete = lookupVendorTag != nullptr;
     m_sectionRelation.reserve(detail::kSectionRelationCount);
     for (const detail::SectionRelationRecord& record : detail::kSectionRelationRecords) {
         const uint32_t id = record.ss;
         uint32_t tagId = 0;
-        PA_LOGD(kTag, "MakeQcomSectionRelation",
-                "%s<%d>: sectionid:%#x,name:%s, ss:%#x, se:%#x, id:%#x, name:%s, ", record.sectionid, record.name,
-                record.ss, record.se, id, record.tagName);
+        PA_LOGD(kTag, "MakeQcomSectionRelation", "%s<%d>: sectionid:%#x,name:%s, ss:%#x, se:%#x, id:%#x, name:%s, ",
+                record.sectionid, record.name, record.ss, record.se, id, record.tagName);
         if (lookupVendorTag != nullptr && lookupVendorTag(record.name, record.tagName, &tagId) != 0) {
             complete = false;
         }

@@ -19,9 +19,9 @@
 #include "host_standin/NodeCallbacks.h"
 #include "host_standin/SysfsScratch.h"
 #include "platform_adapter/PlatformAdapter.h"
-#include "platform_adapter/utils/UtilsBaseFactory.h"
 #include "platform_adapter/utils/JPEG/JPEGParams.h"
 #include "platform_adapter/utils/JPEG/JPEGUtils.h"
+#include "platform_adapter/utils/UtilsBaseFactory.h"
 #include "platform_adapter/utils/eis/EISMetadataRecords.h"
 #include "platform_adapter/utils/eis/EISUtils.h"
 #include "platform_adapter/utils/face/FDParamPacks.h"
@@ -112,8 +112,8 @@ protected:
 
         m_jpegInit = {HostSide(m_recorder.Callable()), HostSide(host_standin::MakeGetDataList())};
         const FDRegisteredFuncs& face = *m_faceHost.Funcs();
-        m_faceFuncs = {HostSide(face.getDataList), HostSide(face.getZoomSourceMode),
-                       HostSide(face.hasZoomSourceMode), HostSide(face.WriteDataList)};
+        m_faceFuncs = {HostSide(face.getDataList), HostSide(face.getZoomSourceMode), HostSide(face.hasZoomSourceMode),
+                       HostSide(face.WriteDataList)};
 
         g_hostCallbacks = host_standin::NodeCallbacks::Table();
         m_eisInit.nodeCallbacks = g_hostCallbacks;
@@ -126,9 +126,8 @@ protected:
         // Camera 0 is the main camera.
         EISSensorAttrInfo attr[kEISSensorAttrInfoCount] = {};
         attr[0].valid = 1;
-        host_standin::MetadataStore::Instance().SetVendor(host_standin::Scope::Request,
-                                                          "com.quorvia.device.capabilities", "sensorAttrInfo", attr,
-                                                          sizeof(attr));
+        host_standin::MetadataStore::Instance().SetVendor(
+            host_standin::Scope::Request, "com.quorvia.device.capabilities", "sensorAttrInfo", attr, sizeof(attr));
         m_sysfs.Write(kAccInfoFile, kAccText);
         m_sysfs.Write(kOisMainFile, "7\n");
         host_standin::EisConfig::SetS3dOffset(kSensorName, kAccText, 3);
@@ -194,10 +193,9 @@ protected:
     // an initialised one.
     void SweepUtility(const std::string& name, int type, void* initParams, const NamedCalls& commands)
     {
-        Sweep(name + " Initialize", type,
-              {nullptr, [type, initParams](CommonUtils& registry, unsigned long key) {
-                   registry.Initialize(initParams, type, key);
-               }});
+        Sweep(name + " Initialize", type, {nullptr, [type, initParams](CommonUtils& registry, unsigned long key) {
+                                               registry.Initialize(initParams, type, key);
+                                           }});
         const auto initialize = [type, initParams](CommonUtils& registry, unsigned long key) {
             registry.Initialize(initParams, type, key);
         };
@@ -227,9 +225,9 @@ RegistryCall JpegCommand(int cmd)
     return [cmd](CommonUtils& registry, unsigned long key) {
         JpegValues values;
         values.setters.setLatitude = [](double) {};
-        JPEGCmdParams params{values.value1,
-                             cmd == JPEGUtils::CMD_UPDATE_GPS_COORDINATES ? static_cast<void*>(&values.setters)
-                                                                          : values.value2};
+        JPEGCmdParams params{values.value1, cmd == JPEGUtils::CMD_UPDATE_GPS_COORDINATES
+                                                ? static_cast<void*>(&values.setters)
+                                                : values.value2};
         registry.Execute(&params, UTILS_TYPE_JPEG, cmd, key);
     };
 }
@@ -276,12 +274,10 @@ TEST_F(AllocationSweep, FaceInitializationCommandsAndQueries)
     SweepUtility("FDUtils", UTILS_TYPE_FD, &m_faceFuncs,
                  {{"unstabilised faces", FaceCommand(FDUtils::CMD_UPDATE_UNSTABILIZATION_ROI, faces)},
                   {"reference frame", FaceCommand(FDUtils::CMD_UPDATE_REFERENCE_FRAME_ROI, frame)},
-                  {"stabilised rectangle",
-                   FaceCommand(FDUtils::CMD_UPDATE_STABILIZATION_ROI,
-                               FDRectanglePack{{0, 0, 1920, 1080}, kParamTypeInput})},
-                  {"smoothing, new face",
-                   FaceCommand(FDUtils::CMD_UPDATE_SMOOTH_FACE_ROI,
-                               FDSmoothFacePack{{100, 100, 50, 50, 1, 1}, kParamTypeInput})},
+                  {"stabilised rectangle", FaceCommand(FDUtils::CMD_UPDATE_STABILIZATION_ROI,
+                                                       FDRectanglePack{{0, 0, 1920, 1080}, kParamTypeInput})},
+                  {"smoothing, new face", FaceCommand(FDUtils::CMD_UPDATE_SMOOTH_FACE_ROI,
+                                                      FDSmoothFacePack{{100, 100, 50, 50, 1, 1}, kParamTypeInput})},
                   {"camera face ROI", FaceCommand(FDUtils::CMD_UPDATE_CAMERA_FACE_ROI, cameraFace)},
                   {"device orientation",
                    FaceCommand(FDUtils::CMD_UPDATE_DEVICE_ORIENTATION, FDDeviceOrientationPack{90, kParamTypeInput})},
@@ -363,9 +359,15 @@ TEST_F(AllocationSweep, IfeStageRecordCommandBuildsTheRelation)
         auto ispData = host_standin::MakeIspRequestData();
         // The record is built before the sweep: its callables are the host's.
         SFEOverrideParams params{HostSide(host_standin::MakeGetDataList()),
-                                 host_standin::MakeStageRecordReader(&stage), ispData.get(), 0, 2, 0, kStageTag};
+                                 host_standin::MakeStageRecordReader(&stage),
+                                 ispData.get(),
+                                 0,
+                                 2,
+                                 0,
+                                 kStageTag};
         Sweep("HWLIFEUtils stage record", UTILS_TYPE_HWL_IFE,
-              {nullptr, [&params](CommonUtils& registry, unsigned long key) {
+              {nullptr,
+               [&params](CommonUtils& registry, unsigned long key) {
                    registry.Execute(&params, UTILS_TYPE_HWL_IFE, HWLIFEUtils::CMD_OVERRIDE_SFE_DATA, key);
                },
                false});

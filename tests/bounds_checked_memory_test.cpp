@@ -99,24 +99,27 @@ constexpr Outcome kRangeReset{SEC_ERANGE_RESET, Effect::kReset};
 
 constexpr FillCase kFillCases[] = {
     // name                        null   destSize     count        bounded      unbounded
-    {"FillsPart",                  false, 16,          5,           kFillOk,     kFillOk},
-    {"FillsWhole",                 false, 16,          16,          kFillOk,     kFillOk},
-    {"ZeroCount",                  false, 16,          0,           kNothingOk,  kNothingOk},
-    {"ZeroSizeZeroCount",          false, 0,           0,           kNothingOk,  kNothingOk},
-    {"ZeroSizeWithCount",          false, 0,           1,           kRange,      kRange},
-    {"CountAboveSize",             false, 8,           9,           kRangeReset, kRangeReset},
-    {"CountFarAboveSize",          false, 8,           kSizeMax,    kRangeReset, kRangeReset},
-    {"NullDest",                   true,  8,           4,           kInval,      kInval},
-    {"NullDestCountAboveSize",     true,  8,           9,           kInval,      kInval},
-    {"NullDestZeroSize",           true,  0,           0,           kRange,      kRange},
-    {"NullDestSizeAboveLimit",     true,  kAboveLimit, 4,           kRange,      kRange},
-    {"SizeAtLimit",                false, SEC_MAX_DEST_LEN, 4,      kFillOk,     kFillOk},
-    {"SizeAboveLimit",             false, kAboveLimit, 4,           kRange,      kFillOk},
-    {"SizeMax",                    false, kSizeMax,    4,           kRange,      kFillOk},
-    {"SizeAndCountAboveLimit",     false, kAboveLimit, kAboveLimit + 1, kRange,  kRange},
+    {"FillsPart", false, 16, 5, kFillOk, kFillOk},
+    {"FillsWhole", false, 16, 16, kFillOk, kFillOk},
+    {"ZeroCount", false, 16, 0, kNothingOk, kNothingOk},
+    {"ZeroSizeZeroCount", false, 0, 0, kNothingOk, kNothingOk},
+    {"ZeroSizeWithCount", false, 0, 1, kRange, kRange},
+    {"CountAboveSize", false, 8, 9, kRangeReset, kRangeReset},
+    {"CountFarAboveSize", false, 8, kSizeMax, kRangeReset, kRangeReset},
+    {"NullDest", true, 8, 4, kInval, kInval},
+    {"NullDestCountAboveSize", true, 8, 9, kInval, kInval},
+    {"NullDestZeroSize", true, 0, 0, kRange, kRange},
+    {"NullDestSizeAboveLimit", true, kAboveLimit, 4, kRange, kRange},
+    {"SizeAtLimit", false, SEC_MAX_DEST_LEN, 4, kFillOk, kFillOk},
+    {"SizeAboveLimit", false, kAboveLimit, 4, kRange, kFillOk},
+    {"SizeMax", false, kSizeMax, 4, kRange, kFillOk},
+    {"SizeAndCountAboveLimit", false, kAboveLimit, kAboveLimit + 1, kRange, kRange},
 };
 
-void PrintTo(const FillCase& row, std::ostream* os) { *os << row.name; }
+void PrintTo(const FillCase& row, std::ostream* os)
+{
+    *os << row.name;
+}
 
 class FillCaseTest : public testing::TestWithParam<FillCase> {};
 
@@ -160,28 +163,31 @@ constexpr Outcome kInvalReset{SEC_EINVAL_RESET, Effect::kReset};
 
 constexpr CopyCase kCopyCases[] = {
     // name                        null   source             destSize     count  bounded      unbounded
-    {"CopiesPart",                 false, Source::kSeparate, 16,          5,     kCopyOk,     kCopyOk},
-    {"CopiesWhole",                false, Source::kSeparate, 16,          16,    kCopyOk,     kCopyOk},
-    {"ZeroCount",                  false, Source::kSeparate, 16,          0,     kNothingOk,  kNothingOk},
-    {"ZeroSizeZeroCount",          false, Source::kSeparate, 0,           0,     kRange,      kRange},
-    {"ZeroSizeWithCount",          false, Source::kSeparate, 0,           4,     kRange,      kRange},
-    {"SelfCopy",                   false, Source::kDest,     16,          8,     kNothingOk,  kNothingOk},
-    {"SelfCopyCountAboveSize",     false, Source::kDest,     16,          17,    kRangeReset, kRangeReset},
-    {"NullSource",                 false, Source::kNull,     16,          4,     kInvalReset, kInvalReset},
-    {"NullSourceZeroCount",        false, Source::kNull,     16,          0,     kInvalReset, kInvalReset},
-    {"NullSourceCountAboveSize",   false, Source::kNull,     16,          17,    kInvalReset, kInvalReset},
-    {"NullDest",                   true,  Source::kSeparate, 16,          4,     kInval,      kInval},
-    {"NullDestNullSource",         true,  Source::kNull,     16,          4,     kInval,      kInval},
-    {"NullDestZeroSize",           true,  Source::kNull,     0,           4,     kRange,      kRange},
-    {"CountAboveSize",             false, Source::kSeparate, 16,          17,    kRangeReset, kRangeReset},
-    {"SizeAtLimit",                false, Source::kSeparate, SEC_MAX_DEST_LEN, 4, kCopyOk,    kCopyOk},
-    {"SizeAboveLimit",             false, Source::kSeparate, kAboveLimit, 4,     kRange,      kCopyOk},
-    {"SizeMax",                    false, Source::kSeparate, kSizeMax,    4,     kRange,      kCopyOk},
-    {"SizeAboveLimitNullSource",   false, Source::kNull,     kAboveLimit, 4,     kRange,      kRange},
-    {"SizeAboveLimitNullDest",     true,  Source::kSeparate, kAboveLimit, 4,     kRange,      kRange},
+    {"CopiesPart", false, Source::kSeparate, 16, 5, kCopyOk, kCopyOk},
+    {"CopiesWhole", false, Source::kSeparate, 16, 16, kCopyOk, kCopyOk},
+    {"ZeroCount", false, Source::kSeparate, 16, 0, kNothingOk, kNothingOk},
+    {"ZeroSizeZeroCount", false, Source::kSeparate, 0, 0, kRange, kRange},
+    {"ZeroSizeWithCount", false, Source::kSeparate, 0, 4, kRange, kRange},
+    {"SelfCopy", false, Source::kDest, 16, 8, kNothingOk, kNothingOk},
+    {"SelfCopyCountAboveSize", false, Source::kDest, 16, 17, kRangeReset, kRangeReset},
+    {"NullSource", false, Source::kNull, 16, 4, kInvalReset, kInvalReset},
+    {"NullSourceZeroCount", false, Source::kNull, 16, 0, kInvalReset, kInvalReset},
+    {"NullSourceCountAboveSize", false, Source::kNull, 16, 17, kInvalReset, kInvalReset},
+    {"NullDest", true, Source::kSeparate, 16, 4, kInval, kInval},
+    {"NullDestNullSource", true, Source::kNull, 16, 4, kInval, kInval},
+    {"NullDestZeroSize", true, Source::kNull, 0, 4, kRange, kRange},
+    {"CountAboveSize", false, Source::kSeparate, 16, 17, kRangeReset, kRangeReset},
+    {"SizeAtLimit", false, Source::kSeparate, SEC_MAX_DEST_LEN, 4, kCopyOk, kCopyOk},
+    {"SizeAboveLimit", false, Source::kSeparate, kAboveLimit, 4, kRange, kCopyOk},
+    {"SizeMax", false, Source::kSeparate, kSizeMax, 4, kRange, kCopyOk},
+    {"SizeAboveLimitNullSource", false, Source::kNull, kAboveLimit, 4, kRange, kRange},
+    {"SizeAboveLimitNullDest", true, Source::kSeparate, kAboveLimit, 4, kRange, kRange},
 };
 
-void PrintTo(const CopyCase& row, std::ostream* os) { *os << row.name; }
+void PrintTo(const CopyCase& row, std::ostream* os)
+{
+    *os << row.name;
+}
 
 class CopyCaseTest : public testing::TestWithParam<CopyCase> {};
 
@@ -232,18 +238,21 @@ constexpr Outcome kOverlapReset{SEC_EOVERLAP_RESET, Effect::kReset};
 
 constexpr OverlapCase kOverlapCases[] = {
     // name                          offset  count  outcome
-    {"SourceAfterTouches",           4,      4,     kCopyOk},
-    {"SourceAfterOverlapsByOne",     4,      5,     kOverlapReset},
-    {"SourceBeforeTouches",          -4,     4,     kCopyOk},
-    {"SourceBeforeOverlapsByOne",    -4,     5,     kOverlapReset},
-    {"SourceOneByteAfter",           1,      2,     kOverlapReset},
-    {"SourceOneByteBefore",          -1,     2,     kOverlapReset},
-    {"SourceAfterWholeSizeTouches",  16,     16,    kCopyOk},
-    {"SourceBeforeWholeSizeTouches", -16,    16,    kCopyOk},
-    {"SourceAfterCountAboveSize",    4,      17,    kRangeReset},
+    {"SourceAfterTouches", 4, 4, kCopyOk},
+    {"SourceAfterOverlapsByOne", 4, 5, kOverlapReset},
+    {"SourceBeforeTouches", -4, 4, kCopyOk},
+    {"SourceBeforeOverlapsByOne", -4, 5, kOverlapReset},
+    {"SourceOneByteAfter", 1, 2, kOverlapReset},
+    {"SourceOneByteBefore", -1, 2, kOverlapReset},
+    {"SourceAfterWholeSizeTouches", 16, 16, kCopyOk},
+    {"SourceBeforeWholeSizeTouches", -16, 16, kCopyOk},
+    {"SourceAfterCountAboveSize", 4, 17, kRangeReset},
 };
 
-void PrintTo(const OverlapCase& row, std::ostream* os) { *os << row.name; }
+void PrintTo(const OverlapCase& row, std::ostream* os)
+{
+    *os << row.name;
+}
 
 class OverlapTest : public testing::TestWithParam<OverlapCase> {};
 
@@ -351,31 +360,44 @@ constexpr size_t kAppendDestOffset = 8;
 constexpr size_t kAppendRegionSize = 40;
 
 constexpr AppendCase kAppendCases[] = {
-    // name                            region                      null   size  source                 text         off  code               result
-    {"Appends",                        "........xy\0"sv,          false, 6,    AppendSource::kText,   "abc\0"sv,   0,   SEC_OK,            "xyabc\0"sv},
-    {"ResultOneByteTooLong",           "........xy\0"sv,          false, 5,    AppendSource::kText,   "abc\0"sv,   0,   SEC_ERANGE_RESET,  "\0y\0"sv},
-    {"EmptySource",                    "........xy\0"sv,          false, 3,    AppendSource::kText,   "\0"sv,      0,   SEC_OK,            "xy\0"sv},
-    {"EmptyDestination",               "........\0"sv,            false, 4,    AppendSource::kText,   "abc\0"sv,   0,   SEC_OK,            "abc\0"sv},
-    {"EmptyDestinationTooSmall",       "........\0"sv,            false, 3,    AppendSource::kText,   "abc\0"sv,   0,   SEC_ERANGE_RESET,  "\0"sv},
-    {"SourceLongerThanRoom",           "........xy\0"sv,          false, 6,    AppendSource::kText,   "abcdefgh\0"sv, 0, SEC_ERANGE_RESET,  "\0y\0"sv},
-    {"UnterminatedDestination",        "........abcdefgh"sv,      false, 8,    AppendSource::kText,   "z\0"sv,     0,   SEC_EINVAL_RESET,  "\0bcdefgh"sv},
-    {"UnterminatedEmptySource",        "........abcdefgh"sv,      false, 8,    AppendSource::kText,   "\0"sv,      0,   SEC_EINVAL_RESET,  "\0bcdefgh"sv},
-    {"NullSource",                     "........xy\0"sv,          false, 8,    AppendSource::kNull,   ""sv,        0,   SEC_EINVAL_RESET,  "\0y\0"sv},
-    {"NullDestination",                "........xy\0"sv,          true,  8,    AppendSource::kText,   "abc\0"sv,   0,   SEC_EINVAL,        "xy\0"sv},
-    {"NullDestinationZeroSize",        "........xy\0"sv,          true,  0,    AppendSource::kText,   "abc\0"sv,   0,   SEC_ERANGE,        "xy\0"sv},
-    {"ZeroSize",                       "........xy\0"sv,          false, 0,    AppendSource::kText,   "abc\0"sv,   0,   SEC_ERANGE,        "xy\0"sv},
-    {"SizeAboveLimit",                 "........xy\0"sv,          false, kAboveLimit, AppendSource::kText, "abc\0"sv, 0, SEC_ERANGE,        "xy\0"sv},
-    {"SourceIsDestination",            "........abc\0"sv,         false, 8,    AppendSource::kRegion, ""sv,        0,   SEC_ERANGE_RESET,  "\0bc\0"sv},
-    {"SourceInsideText",               "........abc\0"sv,         false, 8,    AppendSource::kRegion, ""sv,        1,   SEC_EOVERLAP_RESET, "\0bc\0"sv},
-    {"SourceWhereTerminatorGoes",      "........ab\0\0xy\0"sv,    false, 8,    AppendSource::kRegion, ""sv,        4,   SEC_EOVERLAP_RESET, "\0b\0\0xy\0"sv},
-    {"SourceTouchesTerminator",        "........ab\0\0\0xy\0"sv,  false, 8,    AppendSource::kRegion, ""sv,        5,   SEC_OK,            "abxy\0xy\0"sv},
-    {"SourceBeforeTouches",            "....wxy\0ab\0"sv,         false, 8,    AppendSource::kRegion, ""sv,        -4,  SEC_OK,            "abwxy\0"sv},
-    {"SourceTerminatorIsDestination",  ".....wxy\0b\0"sv,         false, 8,    AppendSource::kRegion, ""sv,        -3,  SEC_EOVERLAP_RESET, "\0b\0"sv},
-    {"UnterminatedSourceRightAfter",   "........abcdefghz\0"sv,   false, 8,    AppendSource::kRegion, ""sv,        8,   SEC_EINVAL_RESET,  "\0bcdefghz\0"sv},
-    {"UnterminatedSourceInside",       "........abcdefgh\0"sv,    false, 8,    AppendSource::kRegion, ""sv,        4,   SEC_EOVERLAP_RESET, "\0bcdefgh\0"sv},
+    // name                            region                      null   size  source                 text         off
+    // code               result
+    {"Appends", "........xy\0"sv, false, 6, AppendSource::kText, "abc\0"sv, 0, SEC_OK, "xyabc\0"sv},
+    {"ResultOneByteTooLong", "........xy\0"sv, false, 5, AppendSource::kText, "abc\0"sv, 0, SEC_ERANGE_RESET,
+     "\0y\0"sv},
+    {"EmptySource", "........xy\0"sv, false, 3, AppendSource::kText, "\0"sv, 0, SEC_OK, "xy\0"sv},
+    {"EmptyDestination", "........\0"sv, false, 4, AppendSource::kText, "abc\0"sv, 0, SEC_OK, "abc\0"sv},
+    {"EmptyDestinationTooSmall", "........\0"sv, false, 3, AppendSource::kText, "abc\0"sv, 0, SEC_ERANGE_RESET, "\0"sv},
+    {"SourceLongerThanRoom", "........xy\0"sv, false, 6, AppendSource::kText, "abcdefgh\0"sv, 0, SEC_ERANGE_RESET,
+     "\0y\0"sv},
+    {"UnterminatedDestination", "........abcdefgh"sv, false, 8, AppendSource::kText, "z\0"sv, 0, SEC_EINVAL_RESET,
+     "\0bcdefgh"sv},
+    {"UnterminatedEmptySource", "........abcdefgh"sv, false, 8, AppendSource::kText, "\0"sv, 0, SEC_EINVAL_RESET,
+     "\0bcdefgh"sv},
+    {"NullSource", "........xy\0"sv, false, 8, AppendSource::kNull, ""sv, 0, SEC_EINVAL_RESET, "\0y\0"sv},
+    {"NullDestination", "........xy\0"sv, true, 8, AppendSource::kText, "abc\0"sv, 0, SEC_EINVAL, "xy\0"sv},
+    {"NullDestinationZeroSize", "........xy\0"sv, true, 0, AppendSource::kText, "abc\0"sv, 0, SEC_ERANGE, "xy\0"sv},
+    {"ZeroSize", "........xy\0"sv, false, 0, AppendSource::kText, "abc\0"sv, 0, SEC_ERANGE, "xy\0"sv},
+    {"SizeAboveLimit", "........xy\0"sv, false, kAboveLimit, AppendSource::kText, "abc\0"sv, 0, SEC_ERANGE, "xy\0"sv},
+    {"SourceIsDestination", "........abc\0"sv, false, 8, AppendSource::kRegion, ""sv, 0, SEC_ERANGE_RESET, "\0bc\0"sv},
+    {"SourceInsideText", "........abc\0"sv, false, 8, AppendSource::kRegion, ""sv, 1, SEC_EOVERLAP_RESET, "\0bc\0"sv},
+    {"SourceWhereTerminatorGoes", "........ab\0\0xy\0"sv, false, 8, AppendSource::kRegion, ""sv, 4, SEC_EOVERLAP_RESET,
+     "\0b\0\0xy\0"sv},
+    {"SourceTouchesTerminator", "........ab\0\0\0xy\0"sv, false, 8, AppendSource::kRegion, ""sv, 5, SEC_OK,
+     "abxy\0xy\0"sv},
+    {"SourceBeforeTouches", "....wxy\0ab\0"sv, false, 8, AppendSource::kRegion, ""sv, -4, SEC_OK, "abwxy\0"sv},
+    {"SourceTerminatorIsDestination", ".....wxy\0b\0"sv, false, 8, AppendSource::kRegion, ""sv, -3, SEC_EOVERLAP_RESET,
+     "\0b\0"sv},
+    {"UnterminatedSourceRightAfter", "........abcdefghz\0"sv, false, 8, AppendSource::kRegion, ""sv, 8,
+     SEC_EINVAL_RESET, "\0bcdefghz\0"sv},
+    {"UnterminatedSourceInside", "........abcdefgh\0"sv, false, 8, AppendSource::kRegion, ""sv, 4, SEC_EOVERLAP_RESET,
+     "\0bcdefgh\0"sv},
 };
 
-void PrintTo(const AppendCase& row, std::ostream* os) { *os << row.name; }
+void PrintTo(const AppendCase& row, std::ostream* os)
+{
+    *os << row.name;
+}
 
 class AppendTest : public testing::TestWithParam<AppendCase> {};
 

@@ -10,8 +10,8 @@
 #include <locale.h>
 
 #include <cctype>
-#include <cfloat>
 #include <cfenv>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -22,8 +22,8 @@
 
 #include "bounds_checked/bounds_checked.h"
 #include "tests/support/DecimalCommaLocale.h"
-#include "tests/support/RequiredFacility.h"
 #include "tests/support/Lcg.h"
+#include "tests/support/RequiredFacility.h"
 
 namespace {
 
@@ -141,8 +141,8 @@ private:
     size_t mMismatches = 0;
 };
 
-constexpr const char* kFormats[] = {"%.17g", "%f",   "%e",    "%.5f",   "%+012.3e", "%-14.2f",  "%G",
-                                    "% .0f", "%g",   "%.0e",  "%.15f",  "%.15g",    "%+012.3f", "%#.3f",
+constexpr const char* kFormats[] = {"%.17g", "%f",    "%e",        "%.5f",   "%+012.3e", "%-14.2f",  "%G",
+                                    "% .0f", "%g",    "%.0e",      "%.15f",  "%.15g",    "%+012.3f", "%#.3f",
                                     "%Lf",   "%.3Lg", "%-+14.2Lf", "%.15LG", "%.0Le"};
 
 // Each format's seed, so that a failure replays from its format alone.

@@ -18,8 +18,8 @@
 
 namespace {
 
-using test_support::FormatEntry;
 using test_support::FormatDest;
+using test_support::FormatEntry;
 
 constexpr size_t kReportedMismatches = 20;
 
@@ -104,14 +104,16 @@ struct SizePrefix {
 };
 
 constexpr SizePrefix kSizePrefixes[] = {
+    // clang-format off
     {"", ArgType::kInt},       {"hh", ArgType::kInt},   {"h", ArgType::kInt},      {"l", ArgType::kLong},
     {"ll", ArgType::kLongLong}, {"z", ArgType::kSize},  {"j", ArgType::kIntMax},   {"t", ArgType::kPtrdiff},
+    // clang-format on
 };
 
 // Boundary values of each size; wider types are given the 64-bit ones, cut to
 // their width where it is narrower.
-constexpr int kIntValues[] = {0,   1,     -1,     127,   128,       -128,      -129,      255,
-                              256, 32767, -32768, 65535, 65536,     INT32_MAX, INT32_MIN, -2147483647};
+constexpr int kIntValues[] = {0,   1,     -1,     127,   128,   -128,      -129,      255,
+                              256, 32767, -32768, 65535, 65536, INT32_MAX, INT32_MIN, -2147483647};
 constexpr long long kWideValues[] = {0,          1,         -1,        INT32_MAX + 1LL, INT32_MIN - 1LL,
                                      UINT32_MAX, INT64_MAX, INT64_MIN, INT64_MIN + 1};
 
@@ -233,9 +235,9 @@ TEST(BoundsCheckedPrintfSweepTest, StringConversionsMatchThePlatform)
 TEST(BoundsCheckedPrintfSweepTest, FloatConversionsMatchThePlatform)
 {
     const char* const precisions[] = {"", ".", ".0", ".1", ".3", ".17", ".40"};
-    const double values[] = {0.0,    -0.0,   1.0,        -1.5,    0.5,     2.5,    0.125,   9.9999995,  1e-5,
-                             0.0001, 123456789.0, 1e22, -1e100, DBL_MIN, DBL_TRUE_MIN, 1e-300,
-                             HUGE_VAL, -HUGE_VAL, std::nan(""), -std::nan("")};
+    const double values[] = {0.0,          -0.0,   1.0,      -1.5,        0.5,          2.5,          0.125,
+                             9.9999995,    1e-5,   0.0001,   123456789.0, 1e22,         -1e100,       DBL_MIN,
+                             DBL_TRUE_MIN, 1e-300, HUGE_VAL, -HUGE_VAL,   std::nan(""), -std::nan("")};
     const double hugeValues[] = {1e300, -DBL_MAX};
     PrintfSweep sweep;
     for (const char conversion : std::string("fFeEgG")) {

@@ -6,9 +6,9 @@
 
 #include <cfenv>
 #include <cfloat>
-#include <cmath>
 #include <climits>
 #include <clocale>
+#include <cmath>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -42,8 +42,7 @@ int Apply(VFormat vformat, char* dest, size_t destSize, const char* format, ...)
 // against the C library's rules.
 using BoundCall = int (*)(VFormat, char*, size_t, const char*);
 
-#define WITH_ARGS(...) \
-    [](VFormat v, char* d, size_t n, const char* f) { return Apply(v, d, n, f, __VA_ARGS__); }
+#define WITH_ARGS(...) [](VFormat v, char* d, size_t n, const char* f) { return Apply(v, d, n, f, __VA_ARGS__); }
 // Formats without conversions get one unused argument; extra arguments are ignored.
 #define NO_ARGS WITH_ARGS(0)
 
@@ -323,10 +322,8 @@ struct RefusedCase {
 constexpr size_t kAboveMaxDest = SEC_MAX_DEST_LEN + 1;
 
 constexpr RefusedCase kRefusedCases[] = {
-    {"NullDest", true, 8, 4, false, false},
-    {"NullFormat", false, 8, 4, true, true},
-    {"SizeZero", false, 0, 4, false, false},
-    {"SizeAboveMax", false, kAboveMaxDest, 4, false, false},
+    {"NullDest", true, 8, 4, false, false},           {"NullFormat", false, 8, 4, true, true},
+    {"SizeZero", false, 0, 4, false, false},          {"SizeAboveMax", false, kAboveMaxDest, 4, false, false},
     {"NullFormatSizeZero", false, 0, 4, true, false},
 };
 
@@ -421,8 +418,8 @@ const EngineCase kWideCases[] = {
     {"WideString", "%ls", WITH_ARGS(L"\u00e9t\u00e9"), 5, "\xc3\xa9t\xc3\xa9"},
     {"WidthCountsWideCharacters", "[%6ls]", WITH_ARGS(L"\u00e9t\u00e9"), 10, "[   \xc3\xa9t\xc3\xa9]"},
     {"PrecisionCountsWideCharacters", "%.2ls", WITH_ARGS(L"\u00e9t\u00e9"), 3, "\xc3\xa9t"},
-    {"NullWideString", "%ls|%.2S", WITH_ARGS(static_cast<const wchar_t*>(nullptr), static_cast<const wchar_t*>(nullptr)),
-     9, "(null)|(n"},
+    {"NullWideString", "%ls|%.2S",
+     WITH_ARGS(static_cast<const wchar_t*>(nullptr), static_cast<const wchar_t*>(nullptr)), 9, "(null)|(n"},
     {"WideChar", "%lc", WITH_ARGS(static_cast<wint_t>(0x20AC)), 3, "\xe2\x82\xac"},
     {"WideCharLeftJustified", "%-3lc|", WITH_ARGS(static_cast<wint_t>(0x20AC)), 6, "\xe2\x82\xac  |"},
     {"WideCharWithoutMultibyteForm", "%lc", WITH_ARGS(static_cast<wint_t>(0xD800)), -1, ""},
@@ -456,8 +453,8 @@ TEST(BoundsCheckedPrintfThreadTest, ConcurrentCallsGiveTheSameTexts)
     constexpr int kRounds = 2000;
     const auto formatOnce = [](char* dest, size_t size, int i) {
         return snprintf_s(dest, size, size - 1, "afTime: %llu %lld %5.2f %s %ls %#x %p",
-                          static_cast<unsigned long long>(i) * 1000003ULL, -static_cast<long long>(i), i / 7.0,
-                          "burst", L"wide", static_cast<unsigned>(i), reinterpret_cast<void*>(0x1000 + i));
+                          static_cast<unsigned long long>(i) * 1000003ULL, -static_cast<long long>(i), i / 7.0, "burst",
+                          L"wide", static_cast<unsigned>(i), reinterpret_cast<void*>(0x1000 + i));
     };
     std::vector<std::string> expected(kRounds);
     for (int i = 0; i < kRounds; ++i) {
@@ -502,10 +499,9 @@ TEST(BoundsCheckedPrintfAllocation, RefusedScratchFailsTheCall)
             int result = 0;
             {
                 test_support::AllocationFailure failure;
-                result = longDouble ? test_support::CallFormatEntry(entry, dest.Data(), dest.Size(), 32, "v=%.600Lf;",
-                                                                    1.5L)
-                                    : test_support::CallFormatEntry(entry, dest.Data(), dest.Size(), 32, "v=%.600f;",
-                                                                    1.5);
+                result = longDouble
+                             ? test_support::CallFormatEntry(entry, dest.Data(), dest.Size(), 32, "v=%.600Lf;", 1.5L)
+                             : test_support::CallFormatEntry(entry, dest.Data(), dest.Size(), 32, "v=%.600f;", 1.5);
                 EXPECT_GT(failure.Refused(), 0u);
             }
             EXPECT_EQ(result, -1);
@@ -563,11 +559,11 @@ TEST(BoundsCheckedPrintfBoundedWork, HugeWidthsAndPrecisionsUseAFixedScratch)
             SCOPED_TRACE(test_support::FormatEntryName(entry));
             FormatDest dest(kSmallDest);
             test_support::AllocationCounter counter;
-            const int result = row.longDouble ? test_support::CallFormatEntry(entry, dest.Data(), dest.Size(), 0,
-                                                                              row.format, row.star, row.value)
-                                              : test_support::CallFormatEntry(entry, dest.Data(), dest.Size(), 0,
-                                                                              row.format, row.star,
-                                                                              static_cast<double>(row.value));
+            const int result =
+                row.longDouble
+                    ? test_support::CallFormatEntry(entry, dest.Data(), dest.Size(), 0, row.format, row.star, row.value)
+                    : test_support::CallFormatEntry(entry, dest.Data(), dest.Size(), 0, row.format, row.star,
+                                                    static_cast<double>(row.value));
             EXPECT_LE(counter.LargestSize(), kFixedScratchLimit);
             const bool keeps = entry == FormatEntry::kTruncated;
             EXPECT_EQ(result, keeps ? static_cast<int>(kSmallDest - 1) : -1);
@@ -611,10 +607,9 @@ TEST(BoundsCheckedPrintfBoundedWork, PrecisionsPastTheLastDigitGiveThePlatformTe
         std::fesetround(mode);
         for (const LongPrecisionCase& row : kLongPrecisionCases) {
             SCOPED_TRACE(row.format);
-            const int length = row.longDouble
-                                   ? snprintf(expected.data(), expected.size(), row.format, row.value)
-                                   : snprintf(expected.data(), expected.size(), row.format,
-                                              static_cast<double>(row.value));
+            const int length =
+                row.longDouble ? snprintf(expected.data(), expected.size(), row.format, row.value)
+                               : snprintf(expected.data(), expected.size(), row.format, static_cast<double>(row.value));
             const int result = row.longDouble
                                    ? sprintf_s(dest.Data(), dest.Size(), row.format, row.value)
                                    : sprintf_s(dest.Data(), dest.Size(), row.format, static_cast<double>(row.value));

@@ -16,8 +16,8 @@
 #include "bounds_checked/bounds_checked.h"
 #include "bounds_checked/detail/SecExactDecimal.h"
 #include "tests/support/DecimalCommaLocale.h"
-#include "tests/support/RequiredFacility.h"
 #include "tests/support/Lcg.h"
+#include "tests/support/RequiredFacility.h"
 
 namespace {
 
@@ -25,7 +25,6 @@ using bounds_checked::detail::kDoubleRoundsOnce;
 using bounds_checked::detail::SecScanExactDecimal;
 
 using test_support::Lcg;
-
 
 std::string Digits(Lcg& random, size_t count)
 {
@@ -47,15 +46,37 @@ std::vector<std::string> DecimalTexts()
     constexpr const char* kExponentSigns[] = {"", "-", "+"};
     constexpr const char* kTails[] = {"", " ", "x", "e", "e-", ".5"};
     std::vector<std::string> texts = {
-        "0",         "-0",          "0.0",           "-0e999999999999", "1e22",   "1e23",          "-1e-22",
-        "1e-23",     "123456789012345", "1234567890123456", "9007199254740993", "0.1", "4.35", "1.5e3",
-        "2.2250738585072014e-308", "1e308", "1e309", "5e-324", ".000000000000000000000000001",
-        "100000000000000000000000", "3.4028235e38", "1.17549435e-38", "7e",    "7e+", "1.",  ".5e1",
+        "0",
+        "-0",
+        "0.0",
+        "-0e999999999999",
+        "1e22",
+        "1e23",
+        "-1e-22",
+        "1e-23",
+        "123456789012345",
+        "1234567890123456",
+        "9007199254740993",
+        "0.1",
+        "4.35",
+        "1.5e3",
+        "2.2250738585072014e-308",
+        "1e308",
+        "1e309",
+        "5e-324",
+        ".000000000000000000000000001",
+        "100000000000000000000000",
+        "3.4028235e38",
+        "1.17549435e-38",
+        "7e",
+        "7e+",
+        "1.",
+        ".5e1",
     };
     Lcg random(0xdec1);
     for (int i = 0; i < 20000; ++i) {
-        std::string text = std::string(kSigns[random.Below(3)]) + kZeros[random.Below(3)] +
-                           Digits(random, random.Below(10));
+        std::string text =
+            std::string(kSigns[random.Below(3)]) + kZeros[random.Below(3)] + Digits(random, random.Below(10));
         if (random.Below(3) != 0) {
             text += "." + Digits(random, random.Below(10));
         }

@@ -22,8 +22,8 @@
 
 #include "bounds_checked/bounds_checked.h"
 #include "tests/support/DecimalCommaLocale.h"
-#include "tests/support/RequiredFacility.h"
 #include "tests/support/Lcg.h"
+#include "tests/support/RequiredFacility.h"
 
 namespace {
 
@@ -126,8 +126,11 @@ struct TextKind {
 };
 
 constexpr TextKind kTextKinds[] = {
-    {"17 digits", SeventeenDigits}, {"short decimals", ShortDecimal}, {"subnormals", Subnormal},
-    {"out of range", OutOfRange},  {"ties", Tie},
+    {"17 digits", SeventeenDigits},
+    {"short decimals", ShortDecimal},
+    {"subnormals", Subnormal},
+    {"out of range", OutOfRange},
+    {"ties", Tie},
 };
 
 struct Condition {

@@ -173,7 +173,7 @@ struct Expected {
     int result;
     long long count;
     std::string match;
-    bool matchIsText;   // match holds the stored text, not a number
+    bool matchIsText;  // match holds the stored text, not a number
 };
 
 // The model of the library's floating field: digits, '.', digits, and after a
@@ -231,7 +231,8 @@ Expected ModelFloat(const PeerRow& row, const TableType& type)
     if (type.kind == Kind::kLongDouble) {
         std::snprintf(value, sizeof value, "%La", std::strtold(text.c_str(), nullptr));
     } else if (type.kind == Kind::kFloat) {
-        std::snprintf(value, sizeof value, "%a", static_cast<double>(static_cast<float>(std::strtod(text.c_str(), nullptr))));
+        std::snprintf(value, sizeof value, "%a",
+                      static_cast<double>(static_cast<float>(std::strtod(text.c_str(), nullptr))));
     } else {
         std::snprintf(value, sizeof value, "%a", std::strtod(text.c_str(), nullptr));
     }

@@ -32,10 +32,11 @@ struct IntegerRange {
     unsigned base;
     const char* prefix;  // spelled before the digits
     bool isSigned;
-    size_t bits;         // of the target
+    size_t bits;  // of the target
 };
 
 constexpr IntegerRange kIntegerRanges[] = {
+    // clang-format off
     {"%d", 10, "", true, 32},    {"%i", 10, "", true, 32},      {"%i", 16, "0x", true, 32},
     {"%i", 8, "0", true, 32},    {"%u", 10, "", false, 32},     {"%x", 16, "", false, 32},
     {"%x", 16, "0x", false, 32}, {"%X", 16, "0X", false, 32},   {"%o", 8, "", false, 32},
@@ -44,6 +45,7 @@ constexpr IntegerRange kIntegerRanges[] = {
     {"%lli", 16, "0x", true, 64}, {"%llu", 10, "", false, 64},  {"%llx", 16, "0x", false, 64},
     {"%llo", 8, "", false, 64},  {"%ld", 10, "", true, 8 * sizeof(long)},     {"%jd", 10, "", true, 64},
     {"%zu", 10, "", false, 8 * sizeof(size_t)},
+    // clang-format on
 };
 
 std::string Spell(bool negative, uint64_t magnitude, unsigned base, const char* prefix)
@@ -223,15 +225,15 @@ TEST(Concurrency, EightThreadsScanAtOnce)
         threads.emplace_back([&, t] {
             for (int i = 0; i < 2000; ++i) {
                 const int expected = t * 100000 + i;
-                const std::string text = std::to_string(expected) + " word" + std::to_string(t) +
-                                         " 2.5 \xE2\x82\xAC " + longFloat;
+                const std::string text =
+                    std::to_string(expected) + " word" + std::to_string(t) + " 2.5 \xE2\x82\xAC " + longFloat;
                 int number = 0;
                 char word[16];
                 float small = 0;
                 wchar_t wide[2];
                 double big = 0;
-                const int result = sscanf_s(text.c_str(), "%d %s %f %lc %lf", &number, word, 16u, &small, wide,
-                                            2u, &big);
+                const int result =
+                    sscanf_s(text.c_str(), "%d %s %f %lc %lf", &number, word, 16u, &small, wide, 2u, &big);
                 const std::string expectedWord = "word" + std::to_string(t);
                 if (result != 5 || number != expected || expectedWord != word || small != 2.5f ||
                     wide[0] != L'\u20ac' || big != longValue) {

@@ -5,8 +5,8 @@
 
 #include <cfenv>
 #include <cmath>
-#include <cstddef>
 #include <cstdarg>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -252,10 +252,10 @@ struct TextCase {
     const char* name;
     const char* text;
     const char* format;
-    unsigned int size;      // the size argument
+    unsigned int size;  // the size argument
     int result;
-    const char* written;    // the destination's first bytes afterwards
-    size_t writtenLength;   // how many; the rest must keep the guard
+    const char* written;   // the destination's first bytes afterwards
+    size_t writtenLength;  // how many; the rest must keep the guard
 };
 
 constexpr TextCase kTextCases[] = {
@@ -621,9 +621,11 @@ TEST(RefusedInput, NullDestinationIsAnError)
         const char* format;
     };
     constexpr NullCase kCases[] = {
+        // clang-format off
         {"Integer", "5", "%d"},          {"IntegerBeforeMoreText", "5 x", "%d"},
         {"Float", "1.5 x", "%f"},        {"Count", "x", "%n"},
         {"String", "ab", "%s"},          {"Char", "ab", "%c"},
+        // clang-format on
         {"Set", "ab", "%[a]"},
     };
     for (const NullCase& row : kCases) {
@@ -687,8 +689,10 @@ TEST(RefusedInput, ClearDestBufOnTextEmptiesOnlyStrings)
         const char* format;
         size_t zeroedBytes;
     };
+    // clang-format off
     constexpr ClearCase kCases[] = {{"%s", 1}, {"%S", sizeof(wchar_t)}, {"%ls", sizeof(wchar_t)},
                                     {"%c", 0},  {"%[a]", 0}};
+    // clang-format on
     for (const ClearCase& row : kCases) {
         SCOPED_TRACE(row.format);
         alignas(wchar_t) unsigned char dest[8];

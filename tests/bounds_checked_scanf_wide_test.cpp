@@ -59,8 +59,7 @@ const WideCase kWideCases[] = {
     {"WIsWide", "ab", "%ws", 8, 1, L"ab", 3},
     {"WideChar", "\xE2\x82\xAC", "%lc", 1, 1, L"\u20ac", 1},
     {"UpperCIsWide", "\xC3\xA9", "%C", 1, 1, L"\u00e9", 1},
-    {"WidthCountsCharacters", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80x", "%3ls", 8, 1,
-     L"\u00e9\u20ac\U0001F600", 4},
+    {"WidthCountsCharacters", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80x", "%3ls", 8, 1, L"\u00e9\u20ac\U0001F600", 4},
     {"WideCharWidth", "\xC3\xA9\xC3\xA9z", "%2lc", 2, 1, L"\u00e9\u00e9", 2},
     {"WideSet", "\xC3\xA9\xC3\xA9 x", "%l[^ ]", 8, 1, L"\u00e9\u00e9", 3},
     {"InvalidByteIsQuestionMark", "\xFF", "%ls", 8, 1, L"?", 2},
@@ -88,7 +87,9 @@ INSTANTIATE_TEST_SUITE_P(Table, WideFieldTable, testing::ValuesIn(kWideCases),
 TEST_F(WideFieldTest, RefusedLeadByteConsumesItsSequenceLength)
 {
     int count = 0;
-    const std::string text = "\xFF" "abcdefgh";
+    const std::string text =
+        "\xFF"
+        "abcdefgh";
     EXPECT_EQ(sscanf_s(text.c_str(), "%ls%n", m_dest, 8u, &count), 1);
     const size_t extra = MB_CUR_MAX - 1 < 5 ? MB_CUR_MAX - 1 : 5;
     std::wstring expected = L"?";

@@ -54,8 +54,7 @@ TEST(CommonUtilsLifetime, RemovalDestroysTheUtilityAfterReleasingTheLock)
         bool reached = false;
         {
             auto caller = std::make_shared<RegistryCallerOnDestruction>(&reached);
-            JPEGInitParams params{[caller](EXIFTagInfo) { return 0; },
-                                  host_standin::MakeGetDataList()};
+            JPEGInitParams params{[caller](EXIFTagInfo) { return 0; }, host_standin::MakeGetDataList()};
             registry.Initialize(&params, UTILS_TYPE_JPEG, kJpegKey);
         }
         ASSERT_FALSE(reached) << "the utility still holds its copy of the callable";

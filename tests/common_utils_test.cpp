@@ -131,10 +131,10 @@ TEST_F(CommonUtilsTest, InvalidTypeWithInstanceLogsBothMessagesOnEveryCall)
     registry.Execute(nullptr, kInvalidType, 0, inst);
     const auto factory = testing::AllOf(testing::Field(&host_standin::LogLine::tag, "ISPHVX"),
                                         testing::Field(&host_standin::LogLine::text, FactoryMessage(kInvalidType)));
-    const auto invalid = testing::AllOf(
-        testing::Field(&host_standin::LogLine::priority, ANDROID_LOG_ERROR),
-        testing::Field(&host_standin::LogLine::tag, "platform_comm"),
-        testing::Field(&host_standin::LogLine::text, InvalidTypeMessage("Execute", kInvalidType, inst)));
+    const auto invalid =
+        testing::AllOf(testing::Field(&host_standin::LogLine::priority, ANDROID_LOG_ERROR),
+                       testing::Field(&host_standin::LogLine::tag, "platform_comm"),
+                       testing::Field(&host_standin::LogLine::text, InvalidTypeMessage("Execute", kInvalidType, inst)));
     EXPECT_THAT(log.MaskedLines(), testing::ElementsAre(factory, invalid, factory, invalid));
 }
 
@@ -179,8 +179,8 @@ TEST_F(CommonUtilsTest, InvalidTypeOutFormLeavesOutAndLogsOnlyTheFactory)
     void* out = &marker;
     registry.Execute(nullptr, out, kInvalidType, 0, 0x51);
     EXPECT_EQ(out, &marker);
-    EXPECT_THAT(log.MaskedLines(), testing::ElementsAre(testing::Field(&host_standin::LogLine::text,
-                                                                       FactoryMessage(kInvalidType))));
+    EXPECT_THAT(log.MaskedLines(),
+                testing::ElementsAre(testing::Field(&host_standin::LogLine::text, FactoryMessage(kInvalidType))));
 }
 
 TEST_F(CommonUtilsTest, SceneQueriesAnswerFalseWithoutUtilityOrOverride)
@@ -190,8 +190,8 @@ TEST_F(CommonUtilsTest, SceneQueriesAnswerFalseWithoutUtilityOrOverride)
     EXPECT_TRUE(log.Lines().empty());
 
     EXPECT_FALSE(registry.IsCurrSceneSpecificAlgorithm(SceneAlgoEIS, kInvalidType, 0x62));
-    EXPECT_THAT(log.MaskedLines(), testing::ElementsAre(testing::Field(&host_standin::LogLine::text,
-                                                                       FactoryMessage(kInvalidType))));
+    EXPECT_THAT(log.MaskedLines(),
+                testing::ElementsAre(testing::Field(&host_standin::LogLine::text, FactoryMessage(kInvalidType))));
     log.Clear();
     EXPECT_FALSE(registry.IsCurrSpecificSceneForROICropBound(kInvalidType, 0x62));
     EXPECT_THAT(log.MaskedLines(),
@@ -245,16 +245,13 @@ TEST_P(CommonUtilsTraceTest, TracedExecuteLeavesNoSectionOpen)
 
 INSTANTIATE_TEST_SUITE_P(
     Sections, CommonUtilsTraceTest,
-    testing::Values(TraceCase{"Execute1Utility", ATRACE_TAG_CAMERA, UTILS_TYPE_IMAGE_BUFFER, false, 1,
-                              "CommonUtils::Execute1"},
-                    TraceCase{"Execute1NoUtility", ATRACE_TAG_CAMERA, kInvalidType, false, 1,
-                              "CommonUtils::Execute1"},
-                    TraceCase{"Execute2Utility", ATRACE_TAG_CAMERA, UTILS_TYPE_IMAGE_BUFFER, true, 1,
-                              "CommonUtils::Execute2"},
-                    TraceCase{"Execute2NoUtility", ATRACE_TAG_CAMERA, kInvalidType, true, 1,
-                              "CommonUtils::Execute2"},
-                    TraceCase{"OtherTagOnly", ATRACE_TAG_CAMERA << 1, UTILS_TYPE_IMAGE_BUFFER, false, 0, ""},
-                    TraceCase{"TracingOff", 0, UTILS_TYPE_IMAGE_BUFFER, true, 0, ""}),
+    testing::Values(
+        TraceCase{"Execute1Utility", ATRACE_TAG_CAMERA, UTILS_TYPE_IMAGE_BUFFER, false, 1, "CommonUtils::Execute1"},
+        TraceCase{"Execute1NoUtility", ATRACE_TAG_CAMERA, kInvalidType, false, 1, "CommonUtils::Execute1"},
+        TraceCase{"Execute2Utility", ATRACE_TAG_CAMERA, UTILS_TYPE_IMAGE_BUFFER, true, 1, "CommonUtils::Execute2"},
+        TraceCase{"Execute2NoUtility", ATRACE_TAG_CAMERA, kInvalidType, true, 1, "CommonUtils::Execute2"},
+        TraceCase{"OtherTagOnly", ATRACE_TAG_CAMERA << 1, UTILS_TYPE_IMAGE_BUFFER, false, 0, ""},
+        TraceCase{"TracingOff", 0, UTILS_TYPE_IMAGE_BUFFER, true, 0, ""}),
     [](const testing::TestParamInfo<TraceCase>& info) { return std::string(info.param.name); });
 
 TEST_F(CommonUtilsTest, PerTypeExecuteIsNotTraced)

@@ -6,8 +6,8 @@
 
 #include <cerrno>
 #include <climits>
-#include <filesystem>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -250,10 +250,8 @@ TEST_P(EISOisFileTest, VendorIdIsTheDecimalTextOfOneShortRead)
 
 INSTANTIATE_TEST_SUITE_P(
     Contents, EISOisFileTest,
-    testing::Values(OisFileCase{"DigitsAndNewline", "12\n", 12},
-                    OisFileCase{"OnlyLetters", "abc", 0},
-                    OisFileCase{"Empty", "", 0},
-                    OisFileCase{"LeadingBlanksAndSign", " \t-7x", -7},
+    testing::Values(OisFileCase{"DigitsAndNewline", "12\n", 12}, OisFileCase{"OnlyLetters", "abc", 0},
+                    OisFileCase{"Empty", "", 0}, OisFileCase{"LeadingBlanksAndSign", " \t-7x", -7},
                     // 30 bytes with no NUL among them: the read stays inside its buffer.
                     OisFileCase{"ThirtyDigitsSaturate", std::string(30, '9'), INT_MAX},
                     OisFileCase{"ThirtyDigitsSaturateNegative", "-" + std::string(29, '9'), INT_MIN},
@@ -268,11 +266,11 @@ TEST_F(EISOffsetTest, MissingOisFileLogsAndStillAsksForTheOffset)
     Initialize();
     LogCapture log;
     const EISOffsetPack pack = Result(2);
-    EXPECT_THAT(log.MaskedLines(), testing::ElementsAre(testing::AllOf(
-                                       testing::Field(&host_standin::LogLine::priority, ANDROID_LOG_ERROR),
-                                       testing::Field(&host_standin::LogLine::tag, kTag),
-                                       testing::Field(&host_standin::LogLine::text,
-                                                      "operator()<line>: oisSensorPath is not exist"))));
+    EXPECT_THAT(log.MaskedLines(),
+                testing::ElementsAre(testing::AllOf(
+                    testing::Field(&host_standin::LogLine::priority, ANDROID_LOG_ERROR),
+                    testing::Field(&host_standin::LogLine::tag, kTag),
+                    testing::Field(&host_standin::LogLine::text, "operator()<line>: oisSensorPath is not exist"))));
     EXPECT_TRUE(pack.payload.oisOffsetValid);
     EXPECT_EQ(pack.payload.oisOffset, 31);
 }

@@ -150,25 +150,26 @@ TEST_P(EISLimitTest, ShiftIsLimitedToTheMarginMagnitudeOnItsOwnSide)
         EXPECT_EQ(std::signbit(warp.matrix[axis.element]), std::signbit(row.expected));
         if (row.limited) {
             char text[128];
-            std::snprintf(text, sizeof(text), "UpdateMatrix<line>: SAT shif %s(%f) is larger than eis margin left %s(%f)",
-                          axis.name, static_cast<double>(row.shift), axis.name, static_cast<double>(row.margin));
+            std::snprintf(text, sizeof(text),
+                          "UpdateMatrix<line>: SAT shif %s(%f) is larger than eis margin left %s(%f)", axis.name,
+                          static_cast<double>(row.shift), axis.name, static_cast<double>(row.margin));
             EXPECT_EQ(log.Count(ANDROID_LOG_DEBUG, kTag, text), 1u) << text;
         }
         EXPECT_EQ(log.Lines().size(), row.limited ? 1u : 0u);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Shifts, EISLimitTest,
-    testing::Values(LimitCase{"PositiveBeyond", 30.0F, 20.0F, 20.0F, true},
-                    LimitCase{"NegativeBeyond", -30.0F, 20.0F, -20.0F, true},
-                    LimitCase{"Within", 15.0F, 20.0F, 15.0F, false},
-                    LimitCase{"EqualToMargin", -20.0F, 20.0F, -20.0F, false},
-                    LimitCase{"NegativeMarginPositiveShift", 30.0F, -20.0F, 20.0F, true},
-                    LimitCase{"NegativeMarginNegativeShift", -30.0F, -20.0F, -20.0F, true},
-                    LimitCase{"ZeroShiftZeroMargin", 0.0F, 0.0F, 0.0F, false},
-                    LimitCase{"NegativeShiftZeroMarginGivesNegativeZero", -0.5F, 0.0F, -0.0F, true}),
-    test_support::RowName());
+INSTANTIATE_TEST_SUITE_P(Shifts, EISLimitTest,
+                         testing::Values(LimitCase{"PositiveBeyond", 30.0F, 20.0F, 20.0F, true},
+                                         LimitCase{"NegativeBeyond", -30.0F, 20.0F, -20.0F, true},
+                                         LimitCase{"Within", 15.0F, 20.0F, 15.0F, false},
+                                         LimitCase{"EqualToMargin", -20.0F, 20.0F, -20.0F, false},
+                                         LimitCase{"NegativeMarginPositiveShift", 30.0F, -20.0F, 20.0F, true},
+                                         LimitCase{"NegativeMarginNegativeShift", -30.0F, -20.0F, -20.0F, true},
+                                         LimitCase{"ZeroShiftZeroMargin", 0.0F, 0.0F, 0.0F, false},
+                                         LimitCase{"NegativeShiftZeroMarginGivesNegativeZero", -0.5F, 0.0F, -0.0F,
+                                                   true}),
+                         test_support::RowName());
 
 TEST_F(EISMatrixTest, NullWarpRecordLogsAndLeavesTheCache)
 {
@@ -292,12 +293,12 @@ TEST_F(EISMatrixTest, InitializeLogsItsValuesAndKeepsTheCache)
         Initialize(0);
         Registry()->Initialize(nullptr, UTILS_TYPE_EIS, kInstance);
         EXPECT_THAT(log.MaskedLines(),
-                    testing::ElementsAre(testing::AllOf(
-                        testing::Field(&host_standin::LogLine::priority, ANDROID_LOG_DEBUG),
-                        testing::Field(&host_standin::LogLine::tag, kTag),
-                        testing::Field(&host_standin::LogLine::text,
-                                       "InitializeCmd<line>: check initialize param, m_lookahead: 0, "
-                                       "m_numOfLinkedCameras: 2, m_primarySensorIdx: 1"))));
+                    testing::ElementsAre(
+                        testing::AllOf(testing::Field(&host_standin::LogLine::priority, ANDROID_LOG_DEBUG),
+                                       testing::Field(&host_standin::LogLine::tag, kTag),
+                                       testing::Field(&host_standin::LogLine::text,
+                                                      "InitializeCmd<line>: check initialize param, m_lookahead: 0, "
+                                                      "m_numOfLinkedCameras: 2, m_primarySensorIdx: 1"))));
     }
     WarpRecord warp;
     Update(warp);

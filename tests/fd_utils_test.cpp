@@ -66,10 +66,10 @@ TEST(FDUtilsLifecycle, ConstructionAndDestructionNameTheManager)
     EXPECT_EQ(utils->GetUtilsName(), "FDUtils");
     const std::string manager = Pointer(&static_cast<FDUtils&>(*utils).GetFDManager());
     utils.reset();
-    EXPECT_THAT(log.MaskedLines(),
-                ElementsAre(Line(ANDROID_LOG_INFO, "FDUtils<line>: Check handle TaviqFDManager FDUtils : " + manager),
-                            Line(ANDROID_LOG_INFO,
-                                 "~FDUtils<line>: Check handle TaviqFDManager ~FDUtils : " + manager)));
+    EXPECT_THAT(
+        log.MaskedLines(),
+        ElementsAre(Line(ANDROID_LOG_INFO, "FDUtils<line>: Check handle TaviqFDManager FDUtils : " + manager),
+                    Line(ANDROID_LOG_INFO, "~FDUtils<line>: Check handle TaviqFDManager ~FDUtils : " + manager)));
 }
 
 TEST(FDUtilsLifecycle, NullRecordIsKeptAndReported)
@@ -77,7 +77,8 @@ TEST(FDUtilsLifecycle, NullRecordIsKeptAndReported)
     auto utils = FDUtils::Create();
     LogCapture log;
     utils->InitializeCmd(nullptr);
-    EXPECT_THAT(log.MaskedLines(), ElementsAre(Line(ANDROID_LOG_ERROR, "InitializeCmd<line>: nullptr handle m_registedFunc")));
+    EXPECT_THAT(log.MaskedLines(),
+                ElementsAre(Line(ANDROID_LOG_ERROR, "InitializeCmd<line>: nullptr handle m_registedFunc")));
 }
 
 TEST(FDUtilsLifecycle, ExecuteWithoutOutParameterChangesNothing)
@@ -123,9 +124,9 @@ TEST_F(FDUtilsDispatch, NullPackNamesTheHandlerAndLeavesOut)
         int marker = 0;
         LogCapture log;
         EXPECT_EQ(Run(nullptr, row.cmd, &marker), &marker);
-        EXPECT_THAT(log.MaskedLines(),
-                    ElementsAre(Line(ANDROID_LOG_ERROR, std::string(row.handler) +
-                                                            "<line>: nullptr handle pExInParamPack")));
+        EXPECT_THAT(
+            log.MaskedLines(),
+            ElementsAre(Line(ANDROID_LOG_ERROR, std::string(row.handler) + "<line>: nullptr handle pExInParamPack")));
     }
 }
 
@@ -157,13 +158,11 @@ TEST_F(FDUtilsDispatch, PacksThatAreNotInputPacksAreRejectedExceptBySmoothing)
             void* out = Run(pack.bytes, row.cmd, &marker);
             if (row.cmd == FDUtils::CMD_UPDATE_SMOOTH_FACE_ROI) {
                 EXPECT_NE(out, &marker);
-                EXPECT_EQ(log.Count(ANDROID_LOG_ERROR, kTag, "UpdateSmoothFaceROIInfo<line>: invalid m_paramType"),
-                          0u);
+                EXPECT_EQ(log.Count(ANDROID_LOG_ERROR, kTag, "UpdateSmoothFaceROIInfo<line>: invalid m_paramType"), 0u);
                 continue;
             }
             EXPECT_EQ(out, &marker);
-            EXPECT_EQ(log.Count(ANDROID_LOG_ERROR, kTag, std::string(row.handler) + "<line>: invalid m_paramType"),
-                      1u);
+            EXPECT_EQ(log.Count(ANDROID_LOG_ERROR, kTag, std::string(row.handler) + "<line>: invalid m_paramType"), 1u);
             // The next valid pack is processed normally.
             pack.SetParamType(row.cmd, kParamTypeInput);
             out = Run(pack.bytes, row.cmd, &marker);
@@ -237,8 +236,10 @@ TEST_F(FDUtilsDispatch, WithoutAFaceListTheResultsPassThrough)
 
 FDReferenceFramePack FullFramePack(CHIRectangle roi)
 {
+    // clang-format off
     return FDReferenceFramePack{{{1920, 1080}, {1920, 1080}, {1920, 1080}, {0, 0, 1920, 1080}, roi},
                                 kParamTypeInput};
+    // clang-format on
 }
 
 // Sets the stabilisation boundary through command 1 with the given zoom tag.
@@ -259,8 +260,12 @@ TEST_F(FDUtilsDispatch, ReferenceFrameAndClampWorkOnlyInTheFaceROIScenes)
         bool adjusts;
     };
     const Row rows[] = {
+        // clang-format off
         {"Absent", -1, false}, {"Scene50", 50, true}, {"Scene59", 59, false},
-        {"Scene60", 60, true}, {"Scene61", 61, false}, {"Scene67", 67, true},
+        // clang-format on
+        {"Scene60", 60, true},
+        {"Scene61", 61, false},
+        {"Scene67", 67, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -365,9 +370,8 @@ TEST_F(FDUtilsQueries, CameraFlagGatesEISAndNamesTheCamera)
     const Row rows[] = {{"Absent", false, 0}, {"Zero", true, 0}, {"One", true, 1}, {"AnyNonzero", true, 0x80}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        host_standin::MetadataStore::Instance().EraseVendor(host_standin::Scope::Request,
-                                                            host_standin::FaceTags::kCaptureSection,
-                                                            host_standin::FaceTags::kCameraFlag);
+        host_standin::MetadataStore::Instance().EraseVendor(
+            host_standin::Scope::Request, host_standin::FaceTags::kCaptureSection, host_standin::FaceTags::kCameraFlag);
         if (row.present) {
             FaceHost::SetCameraFlag(row.flag);
         }
@@ -426,7 +430,8 @@ TEST_F(FDUtilsQueries, SEFaceCapabilityScan)
         {"NotListed", 1, 51, 0, true, FaceHost::SEFaceScenes({40, 50}), false},
         {"FlagOff", 0, 50, 0, true, FaceHost::SEFaceScenes({50}), false},
         {"EndMarkerFirst", 1, 50, 0, true, FaceHost::SEFaceScenes({}), false},
-        {"AfterEndMarker", 1, 50, 0, true, [] {
+        {"AfterEndMarker", 1, 50, 0, true,
+         [] {
              SEFaceSceneList list = FaceHost::SEFaceScenes({40});
              list[2] = 50;
              return list;
@@ -580,7 +585,9 @@ TEST(FDUtilsWithoutHost, EveryTagCountsAsAbsent)
             bool filler;
         };
         // The filler row runs first: once resolved, a cached tag id needs no lookup.
+        // clang-format off
         const Row rows[] = {{"NoFiller", host.Funcs(), false}, {"NoRecord", nullptr, true}, {"EmptyCallables", &empty, true}};
+        // clang-format on
         for (const Row& row : rows) {
             SCOPED_TRACE(row.name);
             host_standin::Proxy::SetCustomEntryFiller(row.filler);

@@ -239,8 +239,7 @@ TEST(BoundsCheckedGuardPage, DestinationsOfExactlyTheirSize)
         EXPECT_EQ(text[0], '\0');
         EXPECT_EQ(sprintf_s(text, destSize, "%s", source.c_str()), -1);
         EXPECT_EQ(snprintf_s(text, destSize, destSize - 1, "%s", source.c_str()), -1);
-        EXPECT_EQ(snprintf_truncated_s(text, destSize, "%s%d", source.c_str(), 12345),
-                  static_cast<int>(destSize) - 1);
+        EXPECT_EQ(snprintf_truncated_s(text, destSize, "%s%d", source.c_str(), 12345), static_cast<int>(destSize) - 1);
         EXPECT_EQ(text[destSize - 1], '\0');
     }
 }

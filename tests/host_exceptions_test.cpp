@@ -121,19 +121,17 @@ protected:
             }
         }
         EXPECT_THAT(errors, testing::ElementsAre(testing::AllOf(testing::Field(&LogLine::tag, tag),
-                                                                 testing::Field(&LogLine::text, text))));
+                                                                testing::Field(&LogLine::text, text))));
     }
-    void ExpectNoSectionOpen()
-    {
-        EXPECT_EQ(static_cast<size_t>(EndedOnThisThread()), BegunOnThisThread().size());
-    }
+    void ExpectNoSectionOpen() { EXPECT_EQ(static_cast<size_t>(EndedOnThisThread()), BegunOnThisThread().size()); }
 
     // The face utility of kInstance, its getDataList throwing.
     void ThrowingFaceUtility()
     {
         FDRegisteredFuncs* pFuncs = faceHost.Funcs();
-        pFuncs->getDataList = [thrown = GetParam()](uint32_t*, void**, uint64_t*, uint32_t, uint32_t,
-                                                    uint32_t) -> int { Throw(thrown); };
+        pFuncs->getDataList = [thrown = GetParam()](uint32_t*, void**, uint64_t*, uint32_t, uint32_t, uint32_t) -> int {
+            Throw(thrown);
+        };
         registry.Initialize(pFuncs, UTILS_TYPE_FD, kInstance);
     }
 
@@ -195,10 +193,10 @@ TEST_P(HostExceptionsTest, InitializeBothForms)
                                           " thrown by a host callable, type 1"));
     log.Clear();
     EXPECT_NO_THROW(registry.Initialize(&init, UTILS_TYPE_JPEG));
-    ExpectOneError(ownLine ? "JPEGUtils" : "platform_comm",
-                   ownLine ? kOutOfMemory
-                           : std::string("Initialize<line>: ") + Description(GetParam()) +
-                                 " thrown by a host callable, type 1");
+    ExpectOneError(
+        ownLine ? "JPEGUtils" : "platform_comm",
+        ownLine ? kOutOfMemory
+                : std::string("Initialize<line>: ") + Description(GetParam()) + " thrown by a host callable, type 1");
 }
 
 TEST_P(HostExceptionsTest, SceneQueriesAnswerFalse)

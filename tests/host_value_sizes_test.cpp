@@ -7,9 +7,9 @@
 
 #include <cstring>
 #include <functional>
-#include <utility>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host_standin/CamxIspRecords.h"
@@ -202,9 +202,11 @@ TEST_F(JpegHostSizesTest, ScalarReadersTakeOnlyValuesThatHoldTheirType)
     // The F-number command on a request selecting aperture step 3 (F2.0) in
     // scene 19, less the tag under test.
     const auto stepFNumber = [this](const char* without) {
-        const std::pair<const char*, int32_t> stepTags[] = {
-            {"cameraSceneMode", 19}, {"apertureMode", 1}, {"cameraFaingMode", 1}, {"portraitMode", 1},
-            {"apertureValue", 3}};
+        const std::pair<const char*, int32_t> stepTags[] = {{"cameraSceneMode", 19},
+                                                            {"apertureMode", 1},
+                                                            {"cameraFaingMode", 1},
+                                                            {"portraitMode", 1},
+                                                            {"apertureValue", 3}};
         for (const auto& [name, value] : stepTags) {
             if (std::strcmp(name, without) != 0) {
                 SetTag<int32_t>(name, value);
@@ -287,8 +289,8 @@ TEST_F(JpegHostSizesTest, AiSceneSizeBeyondTheResultIsRefused)
             EXPECT_EQ(tags[0].count, row.sizeTag);
             EXPECT_EQ(tags[0].bytes, Bytes(result.begin(), result.begin() + row.sizeTag));
         } else {
-            EXPECT_THAT(JpegLog(), testing::Contains("W " + RefusedLine("UpdateEXIFAISceneResult",
-                                                                        "exifAiSceneResult", 5, row.sizeTag)));
+            EXPECT_THAT(JpegLog(), testing::Contains("W " + RefusedLine("UpdateEXIFAISceneResult", "exifAiSceneResult",
+                                                                        5, row.sizeTag)));
         }
     }
 }
@@ -375,16 +377,16 @@ protected:
 
 TEST_F(FaceHostSizesTest, ListsAndRecordsAreTakenOnlyWhenTheyHoldWhatIsRead)
 {
-    using host_standin::FaceTags::kCaptureSection;
     using host_standin::FaceTags::kCapabilitySection;
+    using host_standin::FaceTags::kCaptureSection;
     const double offset[4] = {1.5, 2.5, 640.0, 480.0};
     Bytes offsetBytes(sizeof(offset));
     std::memcpy(offsetBytes.data(), offset, sizeof(offset));
 
     const std::vector<ReaderCase> readers = {
         // The count alone: of a face list, only a value too short for its count is absent.
-        {"GetQxFaceInfo", Scope::Request, kCaptureSection, host_standin::FaceTags::kFaceRects,
-         BytesOf(int32_t{0}), [this] { return ReadFaces() == 0; }},
+        {"GetQxFaceInfo", Scope::Request, kCaptureSection, host_standin::FaceTags::kFaceRects, BytesOf(int32_t{0}),
+         [this] { return ReadFaces() == 0; }},
         {"IsQxSEFaceAlgoSupport", Scope::Static, kCapabilitySection, host_standin::FaceTags::kSEFaceScenes,
          UnendedSceneList(), [this] { return SceneSupported(50); }},
         {"GetEISOffsetInfo", Scope::Request, kCaptureSection, host_standin::FaceTags::kEISOffset, offsetBytes,
@@ -425,8 +427,8 @@ TEST_F(FaceHostSizesTest, AFaceListConvertsTheFacesItsSizeHolds)
     struct Row {
         const char* name;
         Bytes bytes;
-        int faces;                // -1: no face list
-        const char* warning;      // masked WARN text, or null
+        int faces;            // -1: no face list
+        const char* warning;  // masked WARN text, or null
     };
     Bytes oneAndAHalf = FaceList(3, 2);
     oneAndAHalf.resize(oneAndAHalf.size() - sizeof(QxFaceRecord) / 2);
@@ -484,8 +486,7 @@ TEST_F(FaceHostSizesTest, ASceneListEndedWithinItsSizeIsReadToItsEnd)
         {"ended in 12 bytes, scene not listed", {50, 60, -1}, Offer::Exact, 67, false, false},
         {"scene after the end mark", {50, -1, 67}, Offer::Exact, 67, false, false},
         {"no end mark in 8 bytes", {50, 60}, Offer::Exact, 50, false, true},
-        {"end mark cut off by a size one byte short", {50, 60, -1}, Offer::ReportedShort, 50,
-         false, true},
+        {"end mark cut off by a size one byte short", {50, 60, -1}, Offer::ReportedShort, 50, false, true},
         {"first entry the end mark", {-1}, Offer::Exact, 50, false, false},
     };
     for (const Row& row : rows) {
@@ -593,8 +594,8 @@ TEST(IfeHostSizes, StageRecordIsTakenOnlyUpToItsFrameType)
         auto isp = host_standin::MakeIspRequestData();
         SFEOverrideParams params{};
         params.getDataList = host_standin::MakeGetDataList();
-        params.getPipelineDataList = [&buffer, reported](uint32_t*, void** ppData, uint64_t* pSizes, uint32_t,
-                                                         uint32_t, int32_t, int32_t, uint32_t) {
+        params.getPipelineDataList = [&buffer, reported](uint32_t*, void** ppData, uint64_t* pSizes, uint32_t, uint32_t,
+                                                         int32_t, int32_t, uint32_t) {
             ppData[0] = buffer.data();
             pSizes[0] = reported;
             return 0;
@@ -607,10 +608,10 @@ TEST(IfeHostSizes, StageRecordIsTakenOnlyUpToItsFrameType)
         EXPECT_EQ(isp->snapshotMUXSelect, offer.read ? 1u : 0u);
         EXPECT_EQ(log.Count(ANDROID_LOG_DEBUG, "ISPHVX", "OverrideSFEData<line>: get stage 1 frameType 2 cap 00000100"),
                   offer.read ? 1u : 0u);
-        EXPECT_EQ(log.Count(ANDROID_LOG_WARN, "ISPHVX",
-                            RefusedLine("OverrideSFEData", "SFE stage record", stageBytes.size() - 1,
-                                        stageBytes.size())),
-                  offer.read ? 0u : 1u);
+        EXPECT_EQ(
+            log.Count(ANDROID_LOG_WARN, "ISPHVX",
+                      RefusedLine("OverrideSFEData", "SFE stage record", stageBytes.size() - 1, stageBytes.size())),
+            offer.read ? 0u : 1u);
     }
 }
 

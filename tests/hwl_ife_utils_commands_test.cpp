@@ -28,8 +28,8 @@ namespace {
 using host_standin::LogCapture;
 using host_standin::MetadataStore;
 using host_standin::Scope;
-using test_support::ife::kTag;
 using QxNimb::Platform::PlatformAdapter;
+using test_support::ife::kTag;
 using namespace QxNimb::Platform::Utils;
 
 constexpr unsigned long kInstance = 0x6000;
@@ -80,8 +80,7 @@ TEST(HWLIFEParamsLayout, FieldsFollowTheirCallablesInHostOrder)
         {"CamnocBWParams.pFirstBWBytes", OffsetIn(camnoc, camnoc.pFirstBWBytes), kCallable + 11 * kPtr},
         {"CamnocBWParams.pSecondBWBytes", OffsetIn(camnoc, camnoc.pSecondBWBytes), kCallable + 12 * kPtr},
         {"CamnocBWParams.pFirstBWBytesScaled", OffsetIn(camnoc, camnoc.pFirstBWBytesScaled), kCallable + 13 * kPtr},
-        {"CamnocBWParams.pSecondBWBytesScaled", OffsetIn(camnoc, camnoc.pSecondBWBytesScaled),
-         kCallable + 14 * kPtr},
+        {"CamnocBWParams.pSecondBWBytesScaled", OffsetIn(camnoc, camnoc.pSecondBWBytesScaled), kCallable + 14 * kPtr},
         {"SFEOverrideParams.getPipelineDataList", OffsetIn(sfe, sfe.getPipelineDataList), kCallable},
         {"SFEOverrideParams.pIspData", OffsetIn(sfe, sfe.pIspData), 2 * kCallable},
         {"SFEOverrideParams.readArg7Value", OffsetIn(sfe, sfe.readArg7Value), 2 * kCallable + kPtr},
@@ -273,8 +272,8 @@ struct CamnocRecord {
 
     CamnocBWParams Params(CalcCamnocBWFunc calc)
     {
-        return CamnocBWParams{std::move(calc), &arg1,     &arg2,       &arg3,       &arg4,        nullptr,
-                              &firstArg6,      &firstArg7, &secondArg6, &secondArg7, &firstBW,     &secondBW,
+        return CamnocBWParams{std::move(calc), &arg1,        &arg2,        &arg3,        &arg4,    nullptr,
+                              &firstArg6,      &firstArg7,   &secondArg6,  &secondArg7,  &firstBW, &secondBW,
                               &firstBytes,     &secondBytes, &firstScaled, &secondScaled};
     }
 };
@@ -368,26 +367,25 @@ protected:
 
     SFEOverrideParams Params(uint32_t muxCount, uint32_t stageTagId = kStageTag)
     {
-        return SFEOverrideParams{
-            host_standin::MakeGetDataList(),
-            [this](uint32_t* pTagIds, void** ppData, uint64_t* pCounts, uint32_t tagCount, uint32_t reserved1,
-                   int32_t arg6, int32_t arg7, uint32_t reserved2) {
-                m_pipelineTags.push_back(pTagIds[0]);
-                EXPECT_EQ(ppData[0], nullptr);
-                EXPECT_EQ(pCounts[0], 0u);
-                EXPECT_EQ(tagCount, 1u);
-                EXPECT_EQ(reserved1, 0u);
-                EXPECT_EQ(arg6, -6);
-                EXPECT_EQ(arg7, 7);
-                EXPECT_EQ(reserved2, 0u);
-                ppData[0] = m_hasStage ? &m_stage : nullptr;
-                return 0;
-            },
-            m_ispData.get(),
-            7,
-            muxCount,
-            -6,
-            stageTagId};
+        return SFEOverrideParams{host_standin::MakeGetDataList(),
+                                 [this](uint32_t* pTagIds, void** ppData, uint64_t* pCounts, uint32_t tagCount,
+                                        uint32_t reserved1, int32_t arg6, int32_t arg7, uint32_t reserved2) {
+                                     m_pipelineTags.push_back(pTagIds[0]);
+                                     EXPECT_EQ(ppData[0], nullptr);
+                                     EXPECT_EQ(pCounts[0], 0u);
+                                     EXPECT_EQ(tagCount, 1u);
+                                     EXPECT_EQ(reserved1, 0u);
+                                     EXPECT_EQ(arg6, -6);
+                                     EXPECT_EQ(arg7, 7);
+                                     EXPECT_EQ(reserved2, 0u);
+                                     ppData[0] = m_hasStage ? &m_stage : nullptr;
+                                     return 0;
+                                 },
+                                 m_ispData.get(),
+                                 7,
+                                 muxCount,
+                                 -6,
+                                 stageTagId};
     }
 
     void Run(SFEOverrideParams& params) { RunThroughRegistry(&params, HWLIFEUtils::CMD_OVERRIDE_SFE_DATA); }
@@ -421,8 +419,7 @@ TEST_F(HWLIFEUtilsSfe, StageDecidesTheMuxSelection)
         {"fixed bit wins over frame-type bit", 0x140, 6, "get stage 6 frameType 6 cap 00000140", kPreviewBefore,
          kSnapshotBefore},
         {"fixed bit", 0x100, 2, "get stage 1 frameType 2 cap 00000100", kPreviewBefore, 1},
-        {"fixed bit, frame type 6", 0x100, 6, "get stage 6 frameType 6 cap 00000100", kPreviewBefore,
-         kSnapshotBefore},
+        {"fixed bit, frame type 6", 0x100, 6, "get stage 6 frameType 6 cap 00000100", kPreviewBefore, kSnapshotBefore},
         {"frame type 2", 0x40, 2, "get stage 3 frameType 2 cap 00000040", 3, 3},
         {"frame type 3", 0x40, 3, "get stage 2 frameType 3 cap 00000040", 3, 3},
         {"frame type 4", 0x40, 4, "get stage 4 frameType 4 cap 00000040", kPreviewBefore, kSnapshotBefore},
@@ -443,15 +440,15 @@ TEST_F(HWLIFEUtilsSfe, StageDecidesTheMuxSelection)
         Run(params);
         EXPECT_EQ(m_ispData->previewMUXSelect, row.preview);
         EXPECT_EQ(m_ispData->snapshotMUXSelect, row.snapshot);
-        EXPECT_THAT(log.MaskedLines(),
-                    testing::ElementsAre(
-                        testing::AllOf(testing::Field(&host_standin::LogLine::priority, ANDROID_LOG_DEBUG),
-                                       testing::Field(&host_standin::LogLine::tag, kTag),
-                                       testing::Field(&host_standin::LogLine::text,
-                                                      std::string("OverrideSFEData<line>: ") + row.stageLine)),
-                        testing::AllOf(testing::Field(&host_standin::LogLine::priority, ANDROID_LOG_INFO),
-                                       testing::Field(&host_standin::LogLine::tag, kTag),
-                                       testing::Field(&host_standin::LogLine::text, HdrLine()))));
+        EXPECT_THAT(
+            log.MaskedLines(),
+            testing::ElementsAre(testing::AllOf(testing::Field(&host_standin::LogLine::priority, ANDROID_LOG_DEBUG),
+                                                testing::Field(&host_standin::LogLine::tag, kTag),
+                                                testing::Field(&host_standin::LogLine::text,
+                                                               std::string("OverrideSFEData<line>: ") + row.stageLine)),
+                                 testing::AllOf(testing::Field(&host_standin::LogLine::priority, ANDROID_LOG_INFO),
+                                                testing::Field(&host_standin::LogLine::tag, kTag),
+                                                testing::Field(&host_standin::LogLine::text, HdrLine()))));
     }
 }
 
@@ -479,8 +476,8 @@ TEST_F(HWLIFEUtilsSfe, MultiExposureStagesNeedBothCounts)
     const Row rows[] = {{2, 1, 1}, {1, 2, 1}, {2, 2, 3}, {3, 5, 3}, {0, 0, 1}};
     for (uint32_t frameType : {2u, 3u, 5u, 7u}) {
         for (const Row& row : rows) {
-            SCOPED_TRACE(testing::Message() << "frame type " << frameType << ", counts " << row.muxCount << "/"
-                                            << row.exposureCount2);
+            SCOPED_TRACE(testing::Message()
+                         << "frame type " << frameType << ", counts " << row.muxCount << "/" << row.exposureCount2);
             SetUp();
             m_ispData->exposureCount2 = row.exposureCount2;
             SetStage(0x40, frameType);
@@ -530,8 +527,13 @@ TEST(HWLIFEUtilsSfeWithoutRelation, NoRelationSkipsTheSecondReadAndStillSelects)
         host_standin::SfeStageRecord stage{};
         stage.cap = 0x40;
         stage.frameType = 2;
-        SFEOverrideParams params{host_standin::MakeGetDataList(), host_standin::MakeStageRecordReader(&stage),
-                                 ispData.get(), 0, 2, 0, kStageTag};
+        SFEOverrideParams params{host_standin::MakeGetDataList(),
+                                 host_standin::MakeStageRecordReader(&stage),
+                                 ispData.get(),
+                                 0,
+                                 2,
+                                 0,
+                                 kStageTag};
         const uint64_t readsBefore = host_standin::DataListCallStats().getCalls;
         size_t refused = 0;
         {
@@ -586,8 +588,7 @@ TEST(HWLIFEUtilsAwbGains, BlackTestPatternClearsTheGains)
         RunThroughRegistry(&params, HWLIFEUtils::CMD_UPDATE_AWB_GAINS);
         const float expected[] = {row.cleared ? 0.0f : 1.5f, row.cleared ? 0.0f : 1.0f, row.cleared ? 0.0f : 2.25f};
         EXPECT_THAT(gains, testing::ElementsAreArray(expected));
-        EXPECT_EQ(log.Count(ANDROID_LOG_ERROR, kTag, "UpdateAWBGains<line>: TestPattern mode failed"),
-                  row.errorLines);
+        EXPECT_EQ(log.Count(ANDROID_LOG_ERROR, kTag, "UpdateAWBGains<line>: TestPattern mode failed"), row.errorLines);
         EXPECT_EQ(log.Lines().size(), row.errorLines);
     }
     MetadataStore::Instance().Clear();
@@ -605,10 +606,8 @@ TEST(HWLIFEUtilsCrop, ExceededLimitFallsBackToTheSourceSize)
     };
     // Limits 4000x3000, source 4096x3072, crop 1920x1080.
     const Row rows[] = {
-        {"equal to the limits", 4000, 3000, false},
-        {"below the limits", 10, 10, false},
-        {"width one above", 4001, 3000, true},
-        {"height one above", 4000, 3001, true},
+        {"equal to the limits", 4000, 3000, false},   {"below the limits", 10, 10, false},
+        {"width one above", 4001, 3000, true},        {"height one above", 4000, 3001, true},
         {"both above", 0xFFFFFFFF, 0xFFFFFFFF, true},
     };
     for (const Row& row : rows) {
@@ -684,8 +683,8 @@ TEST(HWLIFEUtilsIncompleteRecords, NullFieldsMakeTheCommandChangeNothing)
     uint32_t index = 0;
     uint32_t check = 1;
     void* modes[] = {&check};
-    SensorModeParams sensor{[&](void**, uint32_t*) { return ++queries, 0; }, &result, nullptr, modes, &index, &check,
-                            nullptr};
+    SensorModeParams sensor{
+        [&](void**, uint32_t*) { return ++queries, 0; }, &result, nullptr, modes, &index, &check, nullptr};
     utils->UpdateSensorModes(&sensor);
     EXPECT_EQ(queries, 0);
     EXPECT_EQ(result, 77u);
@@ -699,15 +698,14 @@ TEST(HWLIFEUtilsIncompleteRecords, NullFieldsMakeTheCommandChangeNothing)
     EXPECT_EQ(calculations, 0);
     EXPECT_EQ(camnoc.firstBW, -1);
 
-    SFEOverrideParams sfe{host_standin::MakeGetDataList(),
-                          [&](uint32_t*, void**, uint64_t*, uint32_t, uint32_t, int32_t, int32_t, uint32_t) {
-                              return ++queries;
-                          },
-                          nullptr,
-                          0,
-                          2,
-                          0,
-                          kStageTag};
+    SFEOverrideParams sfe{
+        host_standin::MakeGetDataList(),
+        [&](uint32_t*, void**, uint64_t*, uint32_t, uint32_t, int32_t, int32_t, uint32_t) { return ++queries; },
+        nullptr,
+        0,
+        2,
+        0,
+        kStageTag};
     utils->OverrideSFEData(&sfe);
     EXPECT_EQ(queries, 0);
 

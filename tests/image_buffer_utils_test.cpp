@@ -50,17 +50,17 @@ TEST_P(ImageBufferUtilsTest, AdjustsSizeThroughRegistry)
 
 constexpr uint64_t kAboveUint32 = uint64_t{std::numeric_limits<uint32_t>::max()} + 1;
 
-INSTANTIATE_TEST_SUITE_P(
-    Sizes, ImageBufferUtilsTest,
-    testing::Values(SizeCase{"Reduces", 1000, 200, 0, false, 0, 800},
-                    SizeCase{"EqualReductionKeepsSize", 200, 200, 0, false, 0, 200},
-                    SizeCase{"LargerReductionKeepsSize", 100, 200, 0, false, 0, 100},
-                    SizeCase{"ZeroSizeZeroReduction", 0, 0, 0, false, 0, 0},
-                    SizeCase{"ReductionWidenedWithoutSign", kAboveUint32, 0xFFFFFFFF, 0, false, 0, 1},
-                    SizeCase{"KeepFlagKeepsSize", 1000, 200, 1, false, 0, 1000},
-                    SizeCase{"CameraFlagKeepsSize", 1000, 200, 0, true, 0, 1000},
-                    SizeCase{"OtherCommandDoesNothing", 1000, 200, 0, false, 1, 1000}),
-    [](const testing::TestParamInfo<SizeCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sizes, ImageBufferUtilsTest,
+                         testing::Values(SizeCase{"Reduces", 1000, 200, 0, false, 0, 800},
+                                         SizeCase{"EqualReductionKeepsSize", 200, 200, 0, false, 0, 200},
+                                         SizeCase{"LargerReductionKeepsSize", 100, 200, 0, false, 0, 100},
+                                         SizeCase{"ZeroSizeZeroReduction", 0, 0, 0, false, 0, 0},
+                                         SizeCase{"ReductionWidenedWithoutSign", kAboveUint32, 0xFFFFFFFF, 0, false, 0,
+                                                  1},
+                                         SizeCase{"KeepFlagKeepsSize", 1000, 200, 1, false, 0, 1000},
+                                         SizeCase{"CameraFlagKeepsSize", 1000, 200, 0, true, 0, 1000},
+                                         SizeCase{"OtherCommandDoesNothing", 1000, 200, 0, false, 1, 1000}),
+                         [](const testing::TestParamInfo<SizeCase>& info) { return std::string(info.param.name); });
 
 TEST(ImageBufferUtilsNullInput, NullParamsLogsBeforeLookingAtCommand)
 {

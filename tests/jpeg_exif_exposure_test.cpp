@@ -39,8 +39,10 @@ TEST_F(JpegExposureTest, IsoSpeedsBecomeStandardSpeedsInBothOutputs)
         int32_t expected;
     };
     const Row rows[] = {
+        // clang-format off
         {43, 50},   {44, 50},     {56, 50},       {57, 64},       {112, 100},     {113, 125},
         {890, 800}, {891, 1000},  {254801, 409600}, {469600, 409600}, {500000, 409600},
+        // clang-format on
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.sensor);
@@ -52,11 +54,11 @@ TEST_F(JpegExposureTest, IsoSpeedsBecomeStandardSpeedsInBothOutputs)
         Execute(JPEGUtils::CMD_UPDATE_ISO, &iso, &jpegIso);
         EXPECT_EQ(iso, row.expected);
         EXPECT_EQ(jpegIso, row.expected);
-        EXPECT_EQ(m_log.Count(ANDROID_LOG_DEBUG, test_support::kJpegTag,
-                              "UpdateProfExifIso<line>: after GetOveridedISO  sensorISOSpeedRate is " +
-                                  std::to_string(row.expected) + ",sensorISOSpeedJPEG is " +
-                                  std::to_string(row.expected)),
-                  1u);
+        EXPECT_EQ(
+            m_log.Count(ANDROID_LOG_DEBUG, test_support::kJpegTag,
+                        "UpdateProfExifIso<line>: after GetOveridedISO  sensorISOSpeedRate is " +
+                            std::to_string(row.expected) + ",sensorISOSpeedJPEG is " + std::to_string(row.expected)),
+            1u);
     }
 }
 
@@ -69,12 +71,17 @@ TEST(JpegIsoTable, EveryRowGivesItsSpeedFromItsLowerToItsUpperBound)
         int32_t iso;
     };
     const Row rows[] = {
+        // clang-format off
         {56, 50},       {71, 64},       {89, 80},       {112, 100},     {141, 125},      {178, 160},
         {224, 200},     {282, 250},     {356, 320},     {449, 400},     {565, 500},      {712, 640},
         {890, 800},     {1122, 1000},   {1414, 1250},   {1782, 1600},   {2245, 2000},    {2828, 2500},
         {3564, 3200},   {4490, 4000},   {5657, 5000},   {7127, 6400},   {8909, 8000},    {11220, 10000},
         {14140, 12800}, {17820, 16000}, {22450, 20000}, {28280, 25600}, {35640, 32000},  {44900, 40000},
-        {56570, 51200}, {156700, 102400}, {254800, 204800}, {469600, 409600},
+        // clang-format on
+        {56570, 51200},
+        {156700, 102400},
+        {254800, 204800},
+        {469600, 409600},
     };
     ASSERT_EQ(std::size(rows), 34u);
     const auto utils = JPEGUtils::Create();
@@ -196,7 +203,7 @@ constexpr float kSeventeenFNumbers[] = {
     0.95f, 1.2f, 1.4f, 2.0f, 2.4f, 2.8f, 3.2f, 3.5f, 4.0f, 4.5f, 5.6f, 6.3f, 7.1f, 8.0f, 11.0f, 13.0f, 16.0f,
 };
 constexpr float kTwentyThreeFNumbers[] = {
-    1.2f, 1.4f, 1.6f, 1.8f, 2.0f, 2.2f, 2.5f, 2.8f, 3.2f, 3.5f, 4.0f, 4.5f,
+    1.2f, 1.4f, 1.6f, 1.8f, 2.0f, 2.2f, 2.5f,  2.8f,  3.2f,  3.5f,  4.0f,  4.5f,
     5.0f, 5.6f, 6.3f, 7.1f, 8.0f, 9.0f, 10.0f, 11.0f, 13.0f, 14.0f, 16.0f,
 };
 
@@ -301,8 +308,8 @@ TEST_F(JpegExposureTest, FocalLengthScalesAboveZoomPointEightAndTakesTheCustomVa
 {
     struct Row {
         const char* name;
-        float zoom;           // 0: absent
-        float customFocal;    // 0: absent
+        float zoom;         // 0: absent
+        float customFocal;  // 0: absent
         float expected;
     };
     const Row rows[] = {
@@ -339,9 +346,15 @@ TEST_F(JpegExposureTest, ExposureBiasIsRoundedToTenths)
     };
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const Row rows[] = {
-        {"0.67", true, 0.67f, 7},        {"-1.33", true, -1.33f, -13}, {"absent", false, 0.0f, 0},
-        {"0.05", true, 0.05f, 1},        {"-0.05", true, -0.05f, -1},  {"0.04", true, 0.04f, 0},
-        {"-0.04", true, -0.04f, 0},      {"0.15", true, 0.15f, 2},     {"2.0", true, 2.0f, 20},
+        {"0.67", true, 0.67f, 7},
+        {"-1.33", true, -1.33f, -13},
+        {"absent", false, 0.0f, 0},
+        {"0.05", true, 0.05f, 1},
+        {"-0.05", true, -0.05f, -1},
+        {"0.04", true, 0.04f, 0},
+        {"-0.04", true, -0.04f, 0},
+        {"0.15", true, 0.15f, 2},
+        {"2.0", true, 2.0f, 20},
         {"huge", true, 1e30f, std::numeric_limits<int32_t>::max()},
         {"-huge", true, -1e30f, std::numeric_limits<int32_t>::min()},
         {"nan", true, nan, 0},
@@ -412,10 +425,10 @@ TEST_F(JpegExposureTest, WhiteBalanceAndLightSource)
             EXPECT_EQ(tag.count, 1u);
             EXPECT_EQ(tag.value >> 16, 0u);
         }
-        EXPECT_EQ(m_log.Count(ANDROID_LOG_DEBUG, test_support::kJpegTag,
-                              "UpdateEXIFWhiteBalance<line>: White balance mode received " +
-                                  std::to_string(row.awbMode)),
-                  1u);
+        EXPECT_EQ(
+            m_log.Count(ANDROID_LOG_DEBUG, test_support::kJpegTag,
+                        "UpdateEXIFWhiteBalance<line>: White balance mode received " + std::to_string(row.awbMode)),
+            1u);
         EXPECT_THAT(JpegLog(), testing::Contains(row.sourceMessage));
     }
 }
@@ -435,9 +448,10 @@ TEST_F(JpegExposureTest, WhiteBalanceWithoutModeOrIlluminantWritesNoTag)
     SetAndroidTag<uint8_t>(kControlAwbMode, 1);
     Execute(JPEGUtils::CMD_UPDATE_WHITE_BALANCE, &exif);
     EXPECT_EQ(exif.whiteBalanceMode, 1);
-    EXPECT_THAT(JpegLog(),
-                ElementsAre("D UpdateEXIFWhiteBalance<line>: White balance mode received 1",
-                            "W UpdateEXIFWhiteBalance<line>: Source light: nullptr. So not updating this data in Exif"));
+    EXPECT_THAT(
+        JpegLog(),
+        ElementsAre("D UpdateEXIFWhiteBalance<line>: White balance mode received 1",
+                    "W UpdateEXIFWhiteBalance<line>: Source light: nullptr. So not updating this data in Exif"));
     EXPECT_THAT(Tags(), IsEmpty());
 }
 
@@ -450,13 +464,30 @@ TEST_F(JpegExposureTest, ExposureTimesBecomeShutterSpeeds)
         int32_t newDenominator;
     };
     const Row rows[] = {
-        {1, 30, 1, 30},         {1, 333, 1, 330},       {1, 125, 1, 125},       {1, 126, 1, 130},
-        {1, 1000, 1, 1000},     {1, 1234, 1, 1200},     {1, 1250, 1, 1250},     {1, 9999, 1, 10000},
-        {1, 10000, 1, 10000},   {1, 12345, 1, 12000},   {1, 12800, 1, 12800},   {1, 25600, 1, 25600},
-        {1, 123456, 1, 123456}, {10, 30, 10, 30},       {2, 1000, 1, 500},      {1, 4, 1, 4},
-        {3, 10, 3, 10},         {0, 30, 0, 30},         {1, 0, 1, 0},
+        {1, 30, 1, 30},
+        {1, 333, 1, 330},
+        {1, 125, 1, 125},
+        {1, 126, 1, 130},
+        {1, 1000, 1, 1000},
+        {1, 1234, 1, 1200},
+        {1, 1250, 1, 1250},
+        {1, 9999, 1, 10000},
+        {1, 10000, 1, 10000},
+        {1, 12345, 1, 12000},
+        {1, 12800, 1, 12800},
+        {1, 25600, 1, 25600},
+        {1, 123456, 1, 123456},
+        {10, 30, 10, 30},
+        {2, 1000, 1, 500},
+        {1, 4, 1, 4},
+        {3, 10, 3, 10},
+        {0, 30, 0, 30},
+        {1, 0, 1, 0},
         // Only a positive time is converted.
-        {-1, 0, -1, 0},         {-1, 30, -1, 30},       {1, -30, 1, -30},       {-1, -30, -1, -30},
+        {-1, 0, -1, 0},
+        {-1, 30, -1, 30},
+        {1, -30, 1, -30},
+        {-1, -30, -1, -30},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << row.numerator << "/" << row.denominator);

@@ -49,7 +49,8 @@ TEST_F(JpegFocusSceneTest, AbsentAfModeWarnsAndWritesNothing)
 {
     Utils()->UpdateEXIFAFMode(nullptr);
     EXPECT_THAT(Tags(), IsEmpty());
-    EXPECT_THAT(JpegLog(), ElementsAre("W UpdateEXIFAFMode<line>: AF Mode: nullptr. So not updating this data in Exif"));
+    EXPECT_THAT(JpegLog(),
+                ElementsAre("W UpdateEXIFAFMode<line>: AF Mode: nullptr. So not updating this data in Exif"));
 }
 
 TEST_F(JpegFocusSceneTest, AiSceneResultPointsIntoTheRequestMetadata)
@@ -64,8 +65,8 @@ TEST_F(JpegFocusSceneTest, AiSceneResultPointsIntoTheRequestMetadata)
     ASSERT_EQ(tags.size(), 1u);
     test_support::ExpectTagHeader(tags[0], 0x00AA927Cu, EXIF_TYPE_UNDEFINED, 0, 4u);
     EXPECT_THAT(tags[0].bytes, ElementsAre(0xA1, 0xB2, 0xC3, 0xD4));
-    const uint32_t id = host_standin::VendorTagRegistry::Instance().Id(test_support::kCaptureSection,
-                                                                       "exifAiSceneResult");
+    const uint32_t id =
+        host_standin::VendorTagRegistry::Instance().Id(test_support::kCaptureSection, "exifAiSceneResult");
     EXPECT_EQ(tags[0].value, reinterpret_cast<uintptr_t>(store.Find(id)));
     EXPECT_THAT(JpegLog(), ElementsAre("I UpdateEXIFAISceneResult<line>: get exifAiSceneResultSize:4"));
 }

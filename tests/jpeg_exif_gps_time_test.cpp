@@ -209,13 +209,19 @@ TEST_F(JpegDateTimeTest, CaptureTimeBecomesLocalCalendarTime)
     };
     const Row rows[] = {
         // 2023-11-14 22:13:20.123 UTC
-        {"JST-9", 1700000000123, {-7, 123000, 20, 13, 7, 15, 10, 123, 3, 318, 0, 32400},
+        {"JST-9",
+         1700000000123,
+         {-7, 123000, 20, 13, 7, 15, 10, 123, 3, 318, 0, 32400},
          "D MillisecondConversionDateTime<line>: pDateTime->microseconds 123000"},
         // 2024-07-01 12:00:00.005 UTC, in summer time
-        {"CET-1CEST,M3.5.0,M10.5.0/3", 1719835200005, {-7, 5000, 0, 0, 14, 1, 6, 124, 1, 182, 1, 7200},
+        {"CET-1CEST,M3.5.0,M10.5.0/3",
+         1719835200005,
+         {-7, 5000, 0, 0, 14, 1, 6, 124, 1, 182, 1, 7200},
          "D MillisecondConversionDateTime<line>: pDateTime->microseconds 005000"},
         // 1969-12-31 23:59:59 UTC: the microseconds keep the sign of the capture time
-        {"UTC0", -1500, {-7, -500000, 59, 59, 23, 31, 11, 69, 3, 364, 0, 0},
+        {"UTC0",
+         -1500,
+         {-7, -500000, 59, 59, 23, 31, 11, 69, 3, 364, 0, 0},
          "D MillisecondConversionDateTime<line>: pDateTime->microseconds -500000"},
     };
     for (const Row& row : rows) {

@@ -163,10 +163,8 @@ TEST_F(JpegFrameTest, DestructionReleasesTheCallablesTargets)
     auto token = std::make_shared<int>(0);
     auto getDataList = host_standin::MakeGetDataList();
     JPEGInitParams params{[token](QxNimb::Platform::Utils::EXIFTagInfo) { return 0; },
-                          [token, getDataList](uint32_t* ids, void** slots, uint64_t* words, uint32_t count,
-                                               uint32_t a, uint32_t b) {
-                              return getDataList(ids, slots, words, count, a, b);
-                          }};
+                          [token, getDataList](uint32_t* ids, void** slots, uint64_t* words, uint32_t count, uint32_t a,
+                                               uint32_t b) { return getDataList(ids, slots, words, count, a, b); }};
     PlatformAdapter::GetInstance()->GetCommonUtils()->Initialize(&params, UTILS_TYPE_JPEG, kInstance);
     params = JPEGInitParams{};
     EXPECT_EQ(token.use_count(), 3);  // ours and the utility's two copies
@@ -225,17 +223,17 @@ constexpr char kNoValue1[] = "value1 is nullptr";
 constexpr char kNoValue[] = "value1 or value2 is nullptr";
 
 constexpr NullValueRow kNullValueRows[] = {
-    {JPEGUtils::CMD_UPDATE_ISO,                 "UpdateProfExifIso",           kNoValue1, kNoValue},
-    {JPEGUtils::CMD_UPDATE_DATE_TIME,           "UpdateExifDataTime",          kNoValue1, ""},
-    {JPEGUtils::CMD_UPDATE_APERTURE,            "UpdateTaviqApertureVal",      kNoValue1, ""},
-    {JPEGUtils::CMD_UPDATE_FOCAL_LENGTH,        "UpdateFocalLength",           kNoValue1, ""},
-    {JPEGUtils::CMD_UPDATE_EV,                  "UpdateTaviqEV",               kNoValue1, ""},
-    {JPEGUtils::CMD_UPDATE_WHITE_BALANCE,       "UpdateEXIFWhiteBalance",      kNoValue1, ""},
-    {JPEGUtils::CMD_UPDATE_FLASH,               "UpdateEXIFFlashData",         kNoValue,  kNoValue},
-    {JPEGUtils::CMD_UPDATE_GPS_COORDINATES,     "UpdatetEXIFGPSCoordinates",   kNoValue,  kNoValue},
+    {JPEGUtils::CMD_UPDATE_ISO, "UpdateProfExifIso", kNoValue1, kNoValue},
+    {JPEGUtils::CMD_UPDATE_DATE_TIME, "UpdateExifDataTime", kNoValue1, ""},
+    {JPEGUtils::CMD_UPDATE_APERTURE, "UpdateTaviqApertureVal", kNoValue1, ""},
+    {JPEGUtils::CMD_UPDATE_FOCAL_LENGTH, "UpdateFocalLength", kNoValue1, ""},
+    {JPEGUtils::CMD_UPDATE_EV, "UpdateTaviqEV", kNoValue1, ""},
+    {JPEGUtils::CMD_UPDATE_WHITE_BALANCE, "UpdateEXIFWhiteBalance", kNoValue1, ""},
+    {JPEGUtils::CMD_UPDATE_FLASH, "UpdateEXIFFlashData", kNoValue, kNoValue},
+    {JPEGUtils::CMD_UPDATE_GPS_COORDINATES, "UpdatetEXIFGPSCoordinates", kNoValue, kNoValue},
     {JPEGUtils::CMD_UPDATE_GPS_DATE_TIME_STAMP, "UpdatetEXIFGPSDateTimeStamp", kNoValue1, ""},
-    {JPEGUtils::CMD_GET_GPS_ENABLE,             "GetGPSEnable",                kNoValue1, ""},
-    {JPEGUtils::CMD_UPDATE_EXPOSURE_TIME,       "UpdateTaviqExpo",             kNoValue,  kNoValue},
+    {JPEGUtils::CMD_GET_GPS_ENABLE, "GetGPSEnable", kNoValue1, ""},
+    {JPEGUtils::CMD_UPDATE_EXPOSURE_TIME, "UpdateTaviqExpo", kNoValue, kNoValue},
 };
 
 TEST_F(JpegFrameTest, NullRecordsAndValuesWriteNothing)
@@ -297,20 +295,45 @@ public:
 TEST_F(JpegReaderTest, PresentTagsAreReturnedAndLoggedAbsentOnesGiveTheDefaultSilently)
 {
     const ReaderRow rows[] = {
-        {"GetTaviqCameraFlag", Vendor<uint8_t>("zrCamera2Flag", 2), [](JPEGUtils& u) { return double(u.GetTaviqCameraFlag()); }, 1, 0, "I GetTaviqCameraFlag<line>: TaviqCameraFlag 2"},
-        {"GetCameraSceneMode", Vendor<int32_t>("cameraSceneMode", 33), [](JPEGUtils& u) { return double(u.GetCameraSceneMode()); }, 33, -1, "I GetCameraSceneMode<line>: CameraSceneMode 33"},
-        {"GetGPSEnableData", Vendor<int32_t>("zrGpsDisabled", 1), [](JPEGUtils& u) { return double(u.GetGPSEnableData()); }, 1, 0, "I GetGPSEnableData<line>: GetGPSEnableData 1"},
-        {"GetCustomExifBestMomentNumber", Vendor<uint8_t>("AICaptureBestMomentNumber", 200), [](JPEGUtils& u) { return double(u.GetCustomExifBestMomentNumber()); }, 200, 0, "I GetCustomExifBestMomentNumber<line>: GetCustomExifBestMomentNumber 200"},
-        {"GetCustomExifWonderfulType", Vendor<uint8_t>("AICaptureWonderfulType", 3), [](JPEGUtils& u) { return double(u.GetCustomExifWonderfulType()); }, 3, 0, "I GetCustomExifWonderfulType<line>: GetCustomExifWonderfulType 3"},
-        {"GetCustomExifFocalLength", Vendor<float>("exifFocusLength", 4.5f), [](JPEGUtils& u) { return double(u.GetCustomExifFocalLength()); }, 4.5, 0, "I GetCustomExifFocalLength<line>: GetCustomExifFocalLength 4.500000"},
-        {"GetTaviqEV", Vendor<float>("exposureCompValue", 0.4f), [](JPEGUtils& u) { return double(u.GetTaviqEV()); }, double(0.45f), 0, "I GetTaviqEV<line>: GetTaviqEV 0.400000"},
-        {"GetBackControlAEMode", Vendor<int32_t>("backControlAEMode", 26), [](JPEGUtils& u) { return double(u.GetBackControlAEMode()); }, 26, 0, "I GetBackControlAEMode<line>: GetBackControlAEMode 0x1a"},
-        {"GetLightPaitingFlashState", Vendor<int32_t>("lightPaintingFlashState", 3), [](JPEGUtils& u) { return double(u.GetLightPaitingFlashState()); }, 3, 0, "I GetLightPaitingFlashState<line>: GetLightPaitingFlashState 0x3"},
-        {"GetFrontFlashMode", Vendor<int32_t>("frontFlashMode", 255), [](JPEGUtils& u) { return double(u.GetFrontFlashMode()); }, 255, 0, "I GetFrontFlashMode<line>: GetFrontFlashMode 0xff"},
-        {"GetSpecialFlashMode", Vendor<int32_t>("specialFlashMode", 2), [](JPEGUtils& u) { return double(u.GetSpecialFlashMode()); }, 2, 0, "I GetSpecialFlashMode<line>: GetSpecialFlashMode 0x2"},
-        {"GetZoomRatio", Android<float>(kControlZoomRatio, 2.5f), [](JPEGUtils& u) { return double(u.GetZoomRatio()); }, 2.5, 0, "I GetZoomRatio<line>: GetZoomRatio 2.500000"},
-        {"GetFlashMode", Android<uint8_t>(kFlashMode, 9), [](JPEGUtils& u) { return double(u.GetFlashMode()); }, 9, 0, "I GetFlashMode<line>: GetFlashMode 11"},
-        {"GetControlAEMode", Android<uint8_t>(kControlAeMode, 2), [](JPEGUtils& u) { return double(u.GetControlAEMode()); }, 2, 0, "I GetControlAEMode<line>: GetControlAEMode 2"},
+        {"GetTaviqCameraFlag", Vendor<uint8_t>("zrCamera2Flag", 2),
+         [](JPEGUtils& u) { return double(u.GetTaviqCameraFlag()); }, 1, 0,
+         "I GetTaviqCameraFlag<line>: TaviqCameraFlag 2"},
+        {"GetCameraSceneMode", Vendor<int32_t>("cameraSceneMode", 33),
+         [](JPEGUtils& u) { return double(u.GetCameraSceneMode()); }, 33, -1,
+         "I GetCameraSceneMode<line>: CameraSceneMode 33"},
+        {"GetGPSEnableData", Vendor<int32_t>("zrGpsDisabled", 1),
+         [](JPEGUtils& u) { return double(u.GetGPSEnableData()); }, 1, 0,
+         "I GetGPSEnableData<line>: GetGPSEnableData 1"},
+        {"GetCustomExifBestMomentNumber", Vendor<uint8_t>("AICaptureBestMomentNumber", 200),
+         [](JPEGUtils& u) { return double(u.GetCustomExifBestMomentNumber()); }, 200, 0,
+         "I GetCustomExifBestMomentNumber<line>: GetCustomExifBestMomentNumber 200"},
+        {"GetCustomExifWonderfulType", Vendor<uint8_t>("AICaptureWonderfulType", 3),
+         [](JPEGUtils& u) { return double(u.GetCustomExifWonderfulType()); }, 3, 0,
+         "I GetCustomExifWonderfulType<line>: GetCustomExifWonderfulType 3"},
+        {"GetCustomExifFocalLength", Vendor<float>("exifFocusLength", 4.5f),
+         [](JPEGUtils& u) { return double(u.GetCustomExifFocalLength()); }, 4.5, 0,
+         "I GetCustomExifFocalLength<line>: GetCustomExifFocalLength 4.500000"},
+        {"GetTaviqEV", Vendor<float>("exposureCompValue", 0.4f), [](JPEGUtils& u) { return double(u.GetTaviqEV()); },
+         double(0.45f), 0, "I GetTaviqEV<line>: GetTaviqEV 0.400000"},
+        {"GetBackControlAEMode", Vendor<int32_t>("backControlAEMode", 26),
+         [](JPEGUtils& u) { return double(u.GetBackControlAEMode()); }, 26, 0,
+         "I GetBackControlAEMode<line>: GetBackControlAEMode 0x1a"},
+        {"GetLightPaitingFlashState", Vendor<int32_t>("lightPaintingFlashState", 3),
+         [](JPEGUtils& u) { return double(u.GetLightPaitingFlashState()); }, 3, 0,
+         "I GetLightPaitingFlashState<line>: GetLightPaitingFlashState 0x3"},
+        {"GetFrontFlashMode", Vendor<int32_t>("frontFlashMode", 255),
+         [](JPEGUtils& u) { return double(u.GetFrontFlashMode()); }, 255, 0,
+         "I GetFrontFlashMode<line>: GetFrontFlashMode 0xff"},
+        {"GetSpecialFlashMode", Vendor<int32_t>("specialFlashMode", 2),
+         [](JPEGUtils& u) { return double(u.GetSpecialFlashMode()); }, 2, 0,
+         "I GetSpecialFlashMode<line>: GetSpecialFlashMode 0x2"},
+        {"GetZoomRatio", Android<float>(kControlZoomRatio, 2.5f), [](JPEGUtils& u) { return double(u.GetZoomRatio()); },
+         2.5, 0, "I GetZoomRatio<line>: GetZoomRatio 2.500000"},
+        {"GetFlashMode", Android<uint8_t>(kFlashMode, 9), [](JPEGUtils& u) { return double(u.GetFlashMode()); }, 9, 0,
+         "I GetFlashMode<line>: GetFlashMode 11"},
+        {"GetControlAEMode", Android<uint8_t>(kControlAeMode, 2),
+         [](JPEGUtils& u) { return double(u.GetControlAEMode()); }, 2, 0,
+         "I GetControlAEMode<line>: GetControlAEMode 2"},
     };
     Initialize();
     JPEGUtils& utils = *Utils();

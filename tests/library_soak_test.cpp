@@ -168,8 +168,8 @@ TEST(LibrarySoak, CamerasRunSideBySideWhileOthersOpenAndClose)
                 RunIfeAndBufferFrame(registry, key);
                 ++framesDone;
             }
-            for (int type : {UTILS_TYPE_JPEG, UTILS_TYPE_FD, UTILS_TYPE_EIS, UTILS_TYPE_HWL_IFE,
-                             UTILS_TYPE_IMAGE_BUFFER}) {
+            for (int type :
+                 {UTILS_TYPE_JPEG, UTILS_TYPE_FD, UTILS_TYPE_EIS, UTILS_TYPE_HWL_IFE, UTILS_TYPE_IMAGE_BUFFER}) {
                 registry.UnInitialize(type, key);
             }
         });

@@ -30,7 +30,16 @@ TEST_F(SimRun, FailedRunLeavesAnEarlierOutputAsItWas)
 }
 
 // What is at the --out path before the run.
-enum class Earlier { Absent, EmptyFolder, UserFolder, EarlierOutput, EarlierOutputAndUserFile, OlderMarker, File, LinkToFolder };
+enum class Earlier {
+    Absent,
+    EmptyFolder,
+    UserFolder,
+    EarlierOutput,
+    EarlierOutputAndUserFile,
+    OlderMarker,
+    File,
+    LinkToFolder
+};
 
 struct OutputCase {
     const char* name;
@@ -73,9 +82,14 @@ TEST_F(SimRun, OutputReplacesOnlyWhatPaSimWrote)
         fs::create_directories(area / "user");
         std::ofstream(area / "user" / "notes.txt") << "the user's notes";
         switch (row.earlier) {
-        case Earlier::Absent: break;
-        case Earlier::EmptyFolder: fs::create_directory(out); break;
-        case Earlier::UserFolder: fs::copy(area / "user", out); break;
+        case Earlier::Absent:
+            break;
+        case Earlier::EmptyFolder:
+            fs::create_directory(out);
+            break;
+        case Earlier::UserFolder:
+            fs::copy(area / "user", out);
+            break;
         case Earlier::EarlierOutput:
         case Earlier::EarlierOutputAndUserFile:
         case Earlier::OlderMarker: {
@@ -87,12 +101,17 @@ TEST_F(SimRun, OutputReplacesOnlyWhatPaSimWrote)
                 std::ofstream(out / "notes.txt") << "the user's notes";
             }
             if (row.earlier == Earlier::OlderMarker) {
-                std::ofstream(out / ".pa-sim-output") << "written by pa-sim; the next run into this folder replaces it\n";
+                std::ofstream(out / ".pa-sim-output")
+                    << "written by pa-sim; the next run into this folder replaces it\n";
             }
             break;
         }
-        case Earlier::File: std::ofstream(out) << "a file"; break;
-        case Earlier::LinkToFolder: fs::create_directory_symlink(area / "user", out); break;
+        case Earlier::File:
+            std::ofstream(out) << "a file";
+            break;
+        case Earlier::LinkToFolder:
+            fs::create_directory_symlink(area / "user", out);
+            break;
         }
         const auto before = Tree(area);
         std::string errors;
@@ -173,13 +192,13 @@ TEST_F(SimRun, WorkingHomeAndScenarioFoldersAreNeverReplaced)
         const auto before = Tree(area);
         const std::string prefix = "cd " + Quoted(area / "work") + " && HOME=" + Quoted(area / "home");
         std::string output;
-        EXPECT_EQ(Sim(std::string("--quiet ") + row.flags + " --out " + row.out + " " + row.scenario, output, errors,
-                      prefix),
-                  2);
+        EXPECT_EQ(
+            Sim(std::string("--quiet ") + row.flags + " --out " + row.out + " " + row.scenario, output, errors, prefix),
+            2);
         const std::string target = row.target == nullptr ? "/" : (area / row.target).lexically_normal().string();
-        EXPECT_EQ(errors, "pa-sim: " + (target.back() == '/' && target != "/" ? target.substr(0, target.size() - 1)
-                                                                                  : target) +
-                              " " + row.says + "\n");
+        EXPECT_EQ(errors,
+                  "pa-sim: " + (target.back() == '/' && target != "/" ? target.substr(0, target.size() - 1) : target) +
+                      " " + row.says + "\n");
         EXPECT_EQ(Tree(area), before);
     }
 }
@@ -193,8 +212,9 @@ struct UsageCase {
 
 TEST_F(SimRun, CommandLineErrorsNameTheFaultAndGiveOneLineOfUsage)
 {
-    const std::string hint = "usage: pa-sim [--out DIR] [--force] [--stable] [--quiet] SCENARIO.json | --index DIR | "
-                             "diff A B (pa-sim --help explains)\n";
+    const std::string hint =
+        "usage: pa-sim [--out DIR] [--force] [--stable] [--quiet] SCENARIO.json | --index DIR | "
+        "diff A B (pa-sim --help explains)\n";
     const UsageCase cases[] = {
         {"--bogus", 2, "", "pa-sim: unknown option \"--bogus\"\n"},
         {"x.json --out", 2, "", "pa-sim: --out needs a folder\n"},
@@ -283,8 +303,7 @@ TEST_F(SimRun, DiffShowsEachDifferenceUnderItsRequestAndCommand)
          "@@ request 1, command 1 @@\n"
          "-log: D ChiX: Op<line>: shift 20\n"
          "+log: D ChiX: Op<line>: shift 25\n"},
-        {"a request only the second run has",
-         R"({"requests": [{"name": "a", "commands": []}]})",
+        {"a request only the second run has", R"({"requests": [{"name": "a", "commands": []}]})",
          R"({"requests": [{"name": "a", "commands": []}, {"name": "b", "camera": "0x1", "commands": [{"kind": "k"}]}]})",
          "@@ request 2 \"b\" @@\n"
          "+camera: \"0x1\"\n"

@@ -107,12 +107,13 @@ protected:
         // The browser's own sandbox cannot start as root.
         const std::string sandbox = geteuid() == 0 ? " --no-sandbox" : "";
         // Console messages (script errors among them) are logged as "...:CONSOLE...".
-        return Shell("timeout -k 10 120 chromium --headless --disable-gpu --disable-quic --no-first-run"
-                     " --disable-background-networking --disable-component-update --disable-sync" +
-                         sandbox + " --user-data-dir='" + profile.string() +
-                         "' --enable-logging=stderr --v=0 --hide-scrollbars --window-size=" + std::to_string(width) +
-                         ",1600 " + action + " 'file://" + page.string() + "'",
-                     output);
+        return Shell(
+            "timeout -k 10 120 chromium --headless --disable-gpu --disable-quic --no-first-run"
+            " --disable-background-networking --disable-component-update --disable-sync" +
+                sandbox + " --user-data-dir='" + profile.string() +
+                "' --enable-logging=stderr --v=0 --hide-scrollbars --window-size=" + std::to_string(width) + ",1600 " +
+                action + " 'file://" + page.string() + "'",
+            output);
     }
 
     fs::path m_root;
@@ -202,8 +203,7 @@ TEST_F(IndexPage, PagesShowWhatFired)
         const char* what;
         std::string fragment;
     };
-    const std::string correctionHeader =
-        "<table><tr><th>command</th><th>field</th><th>before</th><th>after</th></tr>";
+    const std::string correctionHeader = "<table><tr><th>command</th><th>field</th><th>before</th><th>after</th></tr>";
     const Row rows[] = {
         {"image-buffer", "the size before and after",
          "<h3>Request 1 reduce</h3>" + correctionHeader +
@@ -211,10 +211,12 @@ TEST_F(IndexPage, PagesShowWhatFired)
              "<td class=\"value\">800</td></tr>"},
         {"image-buffer", "the run's count of a correction",
          "<tr><td class=\"value\">image_buffer_size</td><td class=\"value\">size</td><td class=\"num\">2</td></tr>"},
-        {"ife-sfe", "an overridden gain", "<td class=\"name\">3 ife_awb_gains</td><td class=\"name\">gain0</td>"
-                                          "<td class=\"value\">1.9</td><td class=\"value\">0.0</td>"},
-        {"night-portrait", "the corrected ISO", "<td class=\"name\">iso</td><td class=\"value\">1234</td>"
-                                                "<td class=\"value\">1250</td>"},
+        {"ife-sfe", "an overridden gain",
+         "<td class=\"name\">3 ife_awb_gains</td><td class=\"name\">gain0</td>"
+         "<td class=\"value\">1.9</td><td class=\"value\">0.0</td>"},
+        {"night-portrait", "the corrected ISO",
+         "<td class=\"name\">iso</td><td class=\"value\">1234</td>"
+         "<td class=\"value\">1250</td>"},
         {"night-portrait", "ISO as the JPEG holds it",
          "<td class=\"name\">ISOSpeedRatings</td><td class=\"num\">0x8827</td><td class=\"name\">EXIF</td>"
          "<td class=\"name\">Short</td><td class=\"num\">1</td><td class=\"value\">1250</td>"},
@@ -225,7 +227,8 @@ TEST_F(IndexPage, PagesShowWhatFired)
          "<td class=\"value\">4844522D 5343454E 45</td><td class=\"value\">4844522D 5343454E 45</td>"
          "<td class=\"mark\"></td>"},
         {"eis-lookahead", "a frame whose shift the library limited",
-         "<tr class=\"differs\"><td class=\"num\">3</td><td class=\"name\">frame-3</td><td class=\"value\">[12.0, 6.0]</td>"
+         "<tr class=\"differs\"><td class=\"num\">3</td><td class=\"name\">frame-3</td><td class=\"value\">[12.0, "
+         "6.0]</td>"
          "<td class=\"value\">[25.0, -12.0]</td><td class=\"value\">[20.0, -10.0]</td></tr>"},
         {"eis-lookahead", "the EIS plot", "src=\"eis-shifts.svg\""},
     };

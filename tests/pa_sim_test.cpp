@@ -71,8 +71,9 @@ TEST_F(SimRun, MalformedScenariosStopWithPositionAndMessageAndWriteNothing)
          "1:114", "syntax error while parsing object key - unexpected ']'; expected string literal"},
         {"duplicate key", "{\"cameras\": [],\n \"requests\": [{\"camera\": 1, \"camera\": 2}]}", "2:29",
          "/requests/0/camera: duplicate key \"camera\" (an object holds each key once)"},
-        {"duplicate key deep in arrays", "{\"cameras\": [], \"requests\": [[0, [1, {}]], [2, [3, {\"a/b\": 1, \"a/b\": 2}]]]}",
-         "1:63", "/requests/1/1/1/a~1b: duplicate key \"a/b\" (an object holds each key once)"},
+        {"duplicate key deep in arrays",
+         "{\"cameras\": [], \"requests\": [[0, [1, {}]], [2, [3, {\"a/b\": 1, \"a/b\": 2}]]]}", "1:63",
+         "/requests/1/1/1/a~1b: duplicate key \"a/b\" (an object holds each key once)"},
         {"document not an object", "[1, 2]\n", "1:1",
          "expected an object with \"cameras\" and \"requests\", found an array"},
         {"missing requests", "{\"cameras\": []}\n", "1:1", "/requests: missing field \"requests\""},
@@ -91,15 +92,18 @@ TEST_F(SimRun, MalformedScenariosStopWithPositionAndMessageAndWriteNothing)
         {"name with a NUL", "{\"name\": \"a\\u0000b\", \"cameras\": [], \"requests\": []}", "1:10",
          "/name: expected a single folder name, found a name with a NUL character"},
         // Regression: a request name longer than a file name was accepted, then the run failed.
-        {"name longer than file names allow", "{\"name\": \"" + std::string(201, 'n') + "\", \"cameras\": [], \"requests\": []}",
-         "1:10", "/name: expected a single folder name, found a name longer than 200 bytes"},
+        {"name longer than file names allow",
+         "{\"name\": \"" + std::string(201, 'n') + "\", \"cameras\": [], \"requests\": []}", "1:10",
+         "/name: expected a single folder name, found a name longer than 200 bytes"},
         {"request name longer than file names allow",
-         WithRequests("    {\"camera\": \"0xCA0\", \"name\": \"" + std::string(201, 'n') + "\", \"commands\": []}"), "4:33",
-         "/requests/0/name: expected a name that fits in file names, found a name longer than 200 bytes"},
+         WithRequests("    {\"camera\": \"0xCA0\", \"name\": \"" + std::string(201, 'n') + "\", \"commands\": []}"),
+         "4:33", "/requests/0/name: expected a name that fits in file names, found a name longer than 200 bytes"},
         {"face sequence name longer than file names allow",
          "{\"cameras\": [{\"key\": 1, \"utilities\": [\"face\"]}], \"requests\": [{\"camera\": 1, \"commands\": "
-         "[{\"kind\": \"face_frame\", \"sequence\": \"" + std::string(201, 's') + "\", \"reference\": [8, 8]}]}]}",
-         "1:125", "/requests/0/commands/0/sequence: expected a name that fits in file names, found a name longer than "
+         "[{\"kind\": \"face_frame\", \"sequence\": \"" +
+             std::string(201, 's') + "\", \"reference\": [8, 8]}]}]}",
+         "1:125",
+         "/requests/0/commands/0/sequence: expected a name that fits in file names, found a name longer than "
          "200 bytes"},
         {"unknown time zone", "{\"timezone\": \"Mars/Olympus\", \"cameras\": [], \"requests\": []}", "1:14",
          "/timezone: expected \"UTC\" or a time zone of /usr/share/zoneinfo such as \"Europe/Paris\", found "
@@ -127,12 +131,13 @@ TEST_F(SimRun, MalformedScenariosStopWithPositionAndMessageAndWriteNothing)
          "/requests/0/camera: instance key 0xca1 never initialised: no camera opens it"},
         {"utility not opened on the camera",
          "{\"cameras\": [{\"name\": \"front\", \"key\": 7, \"utilities\": []}],\n"
-         " \"requests\": [{\"camera\": 7, \"commands\": [" + goodCommand + "]}]}\n",
+         " \"requests\": [{\"camera\": 7, \"commands\": [" +
+             goodCommand + "]}]}\n",
          "2:51",
          "/requests/0/commands/0/kind: instance key 0x7 never initialised for image_buffer (camera \"front\" "
          "opens: nothing)"},
-        {"unknown command kind",
-         WithRequests("    {\"camera\": \"0xCA0\", \"commands\": [{\"kind\": \"teleport\"}]}"), "4:47",
+        {"unknown command kind", WithRequests("    {\"camera\": \"0xCA0\", \"commands\": [{\"kind\": \"teleport\"}]}"),
+         "4:47",
          "/requests/0/commands/0/kind: unknown command kind \"teleport\" (expected one of: jpeg_capture, "
          "face_frame, eis_frame, eis_clear, eis_offset, image_buffer_size, ife_filter_pattern, ife_sfe_override, "
          "ife_awb_gains, ife_crop, ife_dual_ife)"},
@@ -168,7 +173,8 @@ TEST_F(SimRun, MalformedScenariosStopWithPositionAndMessageAndWriteNothing)
          "/requests/0/metadata/com.example: unknown section \"com.example\" (expected one of: android, "
          "com.quorvia.capture.metadata, com.quorvia.device.capabilities, org.codeaurora.qcamera3.sensor_meta_data)"},
         {"unknown android tag id",
-         WithRequests("    {\"camera\": \"0xCA0\", \"metadata\": {\"android\": {\"0x00990001\": 1}}, \"commands\": []}"),
+         WithRequests(
+             "    {\"camera\": \"0xCA0\", \"metadata\": {\"android\": {\"0x00990001\": 1}}, \"commands\": []}"),
          "4:50", "/requests/0/metadata/android/0x00990001: unknown tag \"0x00990001\" in section \"android\""},
         {"tag value of the wrong type",
          WithRequests("    {\"camera\": \"0xCA0\", \"metadata\": {\"com.quorvia.capture.metadata\": "
@@ -222,7 +228,6 @@ TEST_F(SimRun, MalformedScenariosStopWithPositionAndMessageAndWriteNothing)
     }
 }
 
-
 // A tag of count 0 carries no data: the EXIF block is written without copying any.
 TEST_F(SimRun, TagOfCountZeroIsWrittenEmpty)
 {
@@ -257,7 +262,6 @@ TEST_F(SimRun, StableRunsOfEachBundledScenarioWriteIdenticalFolders)
     }
 }
 
-
 TEST_F(SimRun, ImageBufferScenarioReportsEachSizeAndItsCorrection)
 {
     const nlohmann::json report = RunExample("image-buffer");
@@ -267,8 +271,10 @@ TEST_F(SimRun, ImageBufferScenarioReportsEachSizeAndItsCorrection)
         bool corrected;
     };
     const Expected rows[] = {
+        // clang-format off
         {"reduce", 800, true},         {"too-large", 200, false}, {"past-32-bits", 1, true},
         {"keep", 1000, false},         {"camera-flag", 1000, false},
+        // clang-format on
     };
     ASSERT_EQ(report["requests"].size(), std::size(rows));
     for (size_t i = 0; i < std::size(rows); ++i) {
@@ -312,8 +318,10 @@ TEST_F(SimRun, EisScenarioLimitsEachShiftByTheMarginTwoFramesEarlier)
         size_t corrections;
     };
     const Frame frames[] = {
+        // clang-format off
         {"frame-1", {5.0, 4.0}, 0},    {"frame-2", {-30.0, 2.0}, 0},  {"frame-3", {20.0, -10.0}, 2},
         {"frame-4", {-15.0, 8.0}, 2},  {"frame-5", {3.0, -0.5}, 0},   {"frame-6", {-10.0, 5.0}, 2},
+        // clang-format on
     };
     for (size_t i = 0; i < std::size(frames); ++i) {
         SCOPED_TRACE(frames[i].request);
@@ -328,8 +336,10 @@ TEST_F(SimRun, EisScenarioLimitsEachShiftByTheMarginTwoFramesEarlier)
                   "D ChiX: UpdateMatrix<line>: SAT shif y(-12.000000) is larger than eis margin left y(10.000000)"}));
 
     const nlohmann::json& tele = report["requests"][6]["commands"][0]["results"]["answer"];
+    // clang-format off
     EXPECT_EQ(tele, nlohmann::json({{"s3dOffsetValid", true}, {"s3dOffset", 42},
                                     {"oisOffsetValid", true}, {"oisOffset", -17}}));
+    // clang-format on
     // Without the main camera's OIS file the vendor id is -1 and the OIS lookup finds nothing.
     const nlohmann::json& main = report["requests"][7]["commands"][0];
     EXPECT_EQ(main["results"]["answer"]["s3dOffset"], 7);
@@ -380,8 +390,10 @@ TEST_F(SimRun, FaceTrackDampsTheStableFaceAndStartsOverAtTheZoomChange)
     const std::vector<int> full = {0, 0, 1920, 1080};
     const std::vector<int> zoomed = {480, 270, 960, 540};
     const Frame frames[] = {
+        // clang-format off
         {0, {820, 380, 240, 280}, full},  {10, {826, 374, 240, 280}, full}, {11, {823, 377, 240, 280}, full},
         {12, {824, 375, 240, 280}, full}, {13, {822, 377, 240, 280}, full}, {14, {823, 377, 240, 280}, zoomed},
+        // clang-format on
         {19, {820, 380, 240, 280}, zoomed},
     };
     for (const Frame& frame : frames) {
@@ -460,7 +472,9 @@ public:
             const unsigned char* at = entry->data + i * size;
             text += i > 0 && entry->format != EXIF_FORMAT_ASCII && entry->format != EXIF_FORMAT_UNDEFINED ? " " : "";
             switch (entry->format) {
-            case EXIF_FORMAT_SHORT: text += std::to_string(exif_get_short(at, order)); break;
+            case EXIF_FORMAT_SHORT:
+                text += std::to_string(exif_get_short(at, order));
+                break;
             case EXIF_FORMAT_RATIONAL: {
                 const ExifRational r = exif_get_rational(at, order);
                 text += std::to_string(r.numerator) + "/" + std::to_string(r.denominator);
@@ -476,7 +490,9 @@ public:
                     text += static_cast<char>(*at);
                 }
                 break;
-            default: text += static_cast<char>(*at); break;
+            default:
+                text += static_cast<char>(*at);
+                break;
             }
         }
         return text;
@@ -560,8 +576,8 @@ TEST_F(SimRun, CaptureJpegsCarryTheCorrectedValuesAndTheWrittenTags)
         // exiftool, where it is installed, finds nothing to complain about.
         if (std::system("command -v exiftool >/dev/null 2>&1") == 0) {
             const fs::path verdict = m_root / "validate.txt";
-            const std::string validate = "exiftool -q -validate -warning -error '" + jpeg.string() + "' >'" +
-                                         verdict.string() + "' 2>&1";
+            const std::string validate =
+                "exiftool -q -validate -warning -error '" + jpeg.string() + "' >'" + verdict.string() + "' 2>&1";
             EXPECT_EQ(std::system(validate.c_str()), 0);
             EXPECT_EQ(FileText(verdict), "Validate                        : OK\n");
             fs::remove(verdict);
@@ -593,7 +609,8 @@ TEST_F(SimRun, LocalTimesAreInTheScenarioZoneWhateverTheMachineZone)
         SCOPED_TRACE(std::string(row.scenarioZone ? row.scenarioZone : "no zone") + " on " + row.machineZone);
         const std::string zone = row.scenarioZone ? "\"timezone\": \"" + std::string(row.scenarioZone) + "\", " : "";
         const fs::path scenario = WriteScenario("{" + zone + R"("cameras": [{"key": 1, "utilities": ["jpeg"]}],
-            "requests": [{"camera": 1, "name": ")" + longest + R"(",
+            "requests": [{"camera": 1, "name": ")" +
+                                                longest + R"(",
               "metadata": {"com.quorvia.capture.metadata": {"capture_time_info": {"ms": 1700000000123}}},
               "commands": [{"kind": "jpeg_capture"}, {"kind": "jpeg_capture"}]}]})");
         std::string errors;
@@ -638,7 +655,8 @@ TEST_F(SimRun, ReportListsEachExifWriteWithItsHostIdNameTypeAndValue)
         EXPECT_EQ(exif[i]["type"], rows[i].type);
         EXPECT_EQ(exif[i]["count"], rows[i].count);
         EXPECT_EQ(exif[i]["value"], rows[i].value);
-        EXPECT_EQ(exif[i].value("meaning", nlohmann::json()), rows[i].meaning ? nlohmann::json(rows[i].meaning) : nlohmann::json());
+        EXPECT_EQ(exif[i].value("meaning", nlohmann::json()),
+                  rows[i].meaning ? nlohmann::json(rows[i].meaning) : nlohmann::json());
         EXPECT_EQ(exif[i]["kept"], rows[i].kept);
     }
     EXPECT_EQ(exif[6]["count"], 72);
@@ -672,8 +690,9 @@ TEST_F(SimRun, ReportShowsWhatTheLibraryUsedAndWhatItsGatesSkipped)
     const nlohmann::json& face = report["requests"][1]["commands"][0];
     const auto skipped = [](const nlohmann::json& command, const std::string& start) {
         const nlohmann::json& lines = command["skipped"];
-        return std::any_of(lines.begin(), lines.end(),
-                           [&start](const nlohmann::json& line) { return line.get<std::string>().rfind(start, 0) == 0; });
+        return std::any_of(lines.begin(), lines.end(), [&start](const nlohmann::json& line) {
+            return line.get<std::string>().rfind(start, 0) == 0;
+        });
     };
     EXPECT_TRUE(skipped(jpeg, "GPS left out of the JPEG: the library answered GPS disabled (1)")) << jpeg["skipped"];
     EXPECT_TRUE(skipped(jpeg, "vendor flag com.quorvia.capture.metadata/zrCamera2Flag is 0")) << jpeg["skipped"];
@@ -727,8 +746,9 @@ TEST_F(SimRun, ReportWarnsOfEachGivenTagTheLibraryNeverRead)
         "tag com.quorvia.capture.metadata/cameraSceneMode given in the request metadata: the library never read it";
     EXPECT_EQ(report["requests"][0]["warnings"], nlohmann::json::array({requestWarning}));
     EXPECT_EQ(report["requests"][1]["warnings"], nlohmann::json::array());
-    EXPECT_EQ(report["warnings"], nlohmann::json::array({"tag com.quorvia.device.capabilities/supportQxSEFaceAlgoSceneInfo "
-                                                         "given in the static metadata: the library never read it"}));
+    EXPECT_EQ(report["warnings"],
+              nlohmann::json::array({"tag com.quorvia.device.capabilities/supportQxSEFaceAlgoSceneInfo "
+                                     "given in the static metadata: the library never read it"}));
     const std::string text = FileText(m_root / "out" / "report.txt");
     EXPECT_NE(text.find("  WARN " + requestWarning + "\n"), std::string::npos) << text;
     EXPECT_EQ(report["summary"]["warnings"], 1);
@@ -799,7 +819,8 @@ TEST_F(SimRun, ExifReadBackMarksWhatTheFileHoldsOtherwiseThanWritten)
         SCOPED_TRACE(c.name);
         const nlohmann::json rows = pa_sim::ReadBackExif(jpeg.string(), c.writes);
         ASSERT_TRUE(rows.is_array());
-        const auto row = std::find_if(rows.begin(), rows.end(), [&c](const nlohmann::json& r) { return r["tag"] == c.tag; });
+        const auto row =
+            std::find_if(rows.begin(), rows.end(), [&c](const nlohmann::json& r) { return r["tag"] == c.tag; });
         ASSERT_NE(row, rows.end()) << rows;
         EXPECT_EQ(!(*row)["value"].is_null(), c.inFile) << *row;
         EXPECT_EQ((*row)["differs"], c.differs) << *row;

@@ -115,6 +115,7 @@ constexpr ExpectedSpan kExpectedLowSpans[] = {
 };
 
 constexpr ExpectedSpan kExpectedHighSpans[] = {
+    // clang-format off
     {0x3000, 0x3003, 0x0, 0x3},
     {0x3004, 0x3015, 0x10000, 0x10011},
     {0x3016, 0x301A, 0x1001E, 0x10022},
@@ -150,6 +151,7 @@ constexpr ExpectedSpan kExpectedHighSpans[] = {
     {0x3075, 0x3075, 0x180000, 0x180000},
     {0x3076, 0x3076, 0x1A0002, 0x1A0002},
     {0x3077, 0x3077, 0x1B0000, 0x1B0000},
+    // clang-format on
 };
 
 constexpr uint32_t kLowTableFirst = 0x0;
@@ -197,8 +199,8 @@ TEST(TagMapRelationRanges, RangeIdsConvertFromTheLookedUpIds)
         {"first private range start", 0x1000, "HAL_PRIVATE_CAPABILITIES", "HAL_PRIVATE_DEVICE_CAMERA_ID", 0},
         {"first private range end", 0x1055, "HAL_PRIVATE_CAPABILITIES", "HAL_PRIVATE_DEVICE_CAMERA_ID", 0x55},
         {"one past the first private range", 0x1056, nullptr, nullptr, 0},
-        {"last private range end", 0x4E0D, "PP_REPROCESS_PRIVATE_METADATA",
-         "PP_REPROCESS_PRIVATE_CAPTURE_REQUEST_INFO", 0xD},
+        {"last private range end", 0x4E0D, "PP_REPROCESS_PRIVATE_METADATA", "PP_REPROCESS_PRIVATE_CAPTURE_REQUEST_INFO",
+         0xD},
         {"graph metadata anchored at a HAL tag", 0x4A12, "GRAPH_PRIVATE_METADATA", "HAL_PRIVATE_IMAGE_PROCESS_MODE",
          0x12},
         {"between the tables and the ranges", 0x2000, nullptr, nullptr, 0},
@@ -243,8 +245,8 @@ TEST(TagMapRelationRanges, LogsEveryRecordInOrderBeforeItsLookup)
             "0xc009", "0xc00a", "0xc00b", "0xc000", "0xc001", "0xc002", "0xc003", "0xc004", "0xc005",
         };
         for (size_t i = 0; i < lines.size(); ++i) {
-            EXPECT_THAT(lines[i].text, testing::StartsWith("MakeQcomSectionRelation<line>: sectionid:" +
-                                                           sectionOrder[i] + ",name:"));
+            EXPECT_THAT(lines[i].text,
+                        testing::StartsWith("MakeQcomSectionRelation<line>: sectionid:" + sectionOrder[i] + ",name:"));
         }
         EXPECT_EQ(VendorTagRegistry::Instance().LookupCount(), 27u);
     });
@@ -410,12 +412,13 @@ TEST_P(TagMapRelationUnavailable, RangesMapFromZeroUntilTheHostAnswers)
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    HostTables, TagMapRelationUnavailable,
-    testing::Values(UnavailableCase{"NoFiller", false, true, true, false, 1},
-                    UnavailableCase{"NoGetTagOps", true, false, true, false, 1},
-                    UnavailableCase{"NoLookupVendorTag", true, true, false, false, 1},
-                    UnavailableCase{"EveryLookupFails", true, true, true, true, 0}),
-    [](const testing::TestParamInfo<UnavailableCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(HostTables, TagMapRelationUnavailable,
+                         testing::Values(UnavailableCase{"NoFiller", false, true, true, false, 1},
+                                         UnavailableCase{"NoGetTagOps", true, false, true, false, 1},
+                                         UnavailableCase{"NoLookupVendorTag", true, true, false, false, 1},
+                                         UnavailableCase{"EveryLookupFails", true, true, true, true, 0}),
+                         [](const testing::TestParamInfo<UnavailableCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace

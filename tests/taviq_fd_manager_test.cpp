@@ -88,23 +88,53 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         MappingCase{"Identity", 1.0f, kFullHD, kFullHD, kFullHD, kFullHDCrop, kRoi, {0, 0, 1920, 1080}},
         MappingCase{"Zoom2", 2.0f, kFullHD, kFullHD, kFullHD, kFullHDCrop, kRoi, {480, 270, 960, 540}},
-        MappingCase{"CropScale2", 1.0f, kFullHD, kFullHD, kFullHD, {0, 0, 960, 540}, {-760, -440, 400, 200},
+        MappingCase{"CropScale2",
+                    1.0f,
+                    kFullHD,
+                    kFullHD,
+                    kFullHD,
+                    {0, 0, 960, 540},
+                    {-760, -440, 400, 200},
                     {-960, -540, 1920, 1080}},
-        MappingCase{"ZoomZeroMapsRoiOnly", 0.0f, kFullHD, kFullHD, kFullHD, {0, 0, 960, 540},
-                    {-760, -440, 400, 200}, kUntouched},
+        MappingCase{"ZoomZeroMapsRoiOnly",
+                    0.0f,
+                    kFullHD,
+                    kFullHD,
+                    kFullHD,
+                    {0, 0, 960, 540},
+                    {-760, -440, 400, 200},
+                    kUntouched},
         MappingCase{"ZoomNegative", -1.0f, kFullHD, kFullHD, kFullHD, kFullHDCrop, kRoi, kUntouched},
         MappingCase{"ZoomNaN", kNaN, kFullHD, kFullHD, kFullHD, kFullHDCrop, kRoi, kUntouched},
-        MappingCase{"ZoomBelowOneTakesTheWholeStream", 0.5f, kFullHD, kFullHD, kFullHD, kFullHDCrop, kRoi,
+        MappingCase{"ZoomBelowOneTakesTheWholeStream",
+                    0.5f,
+                    kFullHD,
+                    kFullHD,
+                    kFullHD,
+                    kFullHDCrop,
+                    kRoi,
                     {0, 0, 1920, 1080}},
-        MappingCase{"ZoomBelowOneClampsOnlyTheSideBeyondTheStream", 0.75f, kFullHD, kFullHD, {1080, 1080},
-                    kFullHDCrop, kRoi, {240, 0, 1440, 1080}},
+        MappingCase{"ZoomBelowOneClampsOnlyTheSideBeyondTheStream",
+                    0.75f,
+                    kFullHD,
+                    kFullHD,
+                    {1080, 1080},
+                    kFullHDCrop,
+                    kRoi,
+                    {240, 0, 1440, 1080}},
         MappingCase{"ZoomTinyOverflows", 1e-30f, kFullHD, kFullHD, kFullHD, kFullHDCrop, kRoi, {0, 0, 1920, 1080}},
         MappingCase{"ZoomInfinite", kInf, kFullHD, kFullHD, kFullHD, kFullHDCrop, kRoi, {960, 540, 0, 0}},
         MappingCase{"ZeroSourceChangesNothing", 1.0f, kFullHD, kFullHD, {0, 0}, kFullHDCrop, kRoi, kUntouched},
         MappingCase{"ZeroCropChangesNothing", 1.0f, kFullHD, kFullHD, kFullHD, {0, 0, 0, 0}, kRoi, kUntouched},
         MappingCase{"ZeroRefChangesNothing", 1.0f, {0, 0}, kFullHD, kFullHD, kFullHDCrop, kRoi, kUntouched},
         MappingCase{"ZeroStreamKeepsBoundary", 1.0f, kFullHD, {0, 0}, kFullHD, kFullHDCrop, kRoi, kUntouched},
-        MappingCase{"NegativeCropChangesNothing", 1.0f, kFullHD, kFullHD, kFullHD, {0, 0, -1920, -1080}, kRoi,
+        MappingCase{"NegativeCropChangesNothing",
+                    1.0f,
+                    kFullHD,
+                    kFullHD,
+                    kFullHD,
+                    {0, 0, -1920, -1080},
+                    kRoi,
                     kUntouched}),
     [](const testing::TestParamInfo<MappingCase>& info) { return std::string(info.param.name); });
 
@@ -177,6 +207,7 @@ TEST_P(OffsetBoundaryClamp, ClampsEachEdgeAgainstItsOwnSide)
     ExpectClampIntoCrop({30, 10, 100, 60}, GetParam());
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, OffsetBoundaryClamp,
     testing::Values(ClampCase{"Inside", {40, 20, 50, 30}, {40, 20, 50, 30}},
@@ -189,6 +220,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ClampCase{"WhollyBelow", {40, 80, 10, 10}, {40, 70, 10, 0}},
                     ClampCase{"Covering", {0, 0, 200, 200}, {30, 10, 100, 60}}),
     [](const testing::TestParamInfo<ClampCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 // A zoom below 1 replaces the boundary of an earlier zoom with the whole stream,
 // so a face inside the stream is not squeezed into the earlier zoom's window.

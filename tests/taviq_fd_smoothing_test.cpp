@@ -84,8 +84,9 @@ TEST_F(Smoothing, FirstSightingPassesThroughAndIsLogged)
                         "UpdateSmoothFaceROIInfo<line>: enter Id 1 face 3 per 0.000000 cur 1.000000 Delay 0"),
               1u);
     EXPECT_EQ(log.Count(ANDROID_LOG_DEBUG, tag, "UpdateSmoothFaceROIInfo<line>: new id 3"), 1u);
-    EXPECT_EQ(log.Count(ANDROID_LOG_DEBUG, tag, "UpdateSmoothFaceROIInfo<line>: smooth [10 20 30 40] unstab [10 20 30 40]"),
-              1u);
+    EXPECT_EQ(
+        log.Count(ANDROID_LOG_DEBUG, tag, "UpdateSmoothFaceROIInfo<line>: smooth [10 20 30 40] unstab [10 20 30 40]"),
+        1u);
     EXPECT_EQ(log.Lines().size(), 3u);
 }
 
@@ -145,18 +146,18 @@ TEST_P(SmoothingState, DecidesBetweenSmoothingAndPassingThrough)
     EXPECT_EQ(Entry().zoomRatio, row.zoom);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SmoothingState,
-    testing::Values(StateCase{"NextFrame", 1.0f, 13, 1.0f, kScene, true, 10},
-                    StateCase{"RepeatedFrame", 1.0f, 12, 1.0f, kScene, true, 10},
-                    StateCase{"FrameGapOfTwo", 1.0f, 14, 1.0f, kScene, false, 0},
-                    StateCase{"FrameZero", 1.0f, 0, 1.0f, kScene, false, 0},
-                    StateCase{"ZoomChange0p02", 1.0f, 13, 1.02f, kScene, false, 0},
-                    StateCase{"ZoomChange0p005", 1.0f, 13, 1.005f, kScene, true, 10},
-                    // 0.02f - 0.01f is exactly the tolerance: not smoothed, but stable.
-                    StateCase{"ZoomChangeOfExactlyTheTolerance", 0.02f, 13, 0.01f, kScene, false, 11},
-                    StateCase{"SceneChange", 1.0f, 13, 1.0f, 60, false, 0}),
-    [](const testing::TestParamInfo<StateCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, SmoothingState,
+                         testing::Values(StateCase{"NextFrame", 1.0f, 13, 1.0f, kScene, true, 10},
+                                         StateCase{"RepeatedFrame", 1.0f, 12, 1.0f, kScene, true, 10},
+                                         StateCase{"FrameGapOfTwo", 1.0f, 14, 1.0f, kScene, false, 0},
+                                         StateCase{"FrameZero", 1.0f, 0, 1.0f, kScene, false, 0},
+                                         StateCase{"ZoomChange0p02", 1.0f, 13, 1.02f, kScene, false, 0},
+                                         StateCase{"ZoomChange0p005", 1.0f, 13, 1.005f, kScene, true, 10},
+                                         // 0.02f - 0.01f is exactly the tolerance: not smoothed, but stable.
+                                         StateCase{"ZoomChangeOfExactlyTheTolerance", 0.02f, 13, 0.01f, kScene, false,
+                                                   11},
+                                         StateCase{"SceneChange", 1.0f, 13, 1.0f, 60, false, 0}),
+                         [](const testing::TestParamInfo<StateCase>& info) { return std::string(info.param.name); });
 
 TEST(SmoothingTolerance, ExactlyTheToleranceApart)
 {

@@ -82,11 +82,13 @@ TEST(UtilsBaseFactory, EveryCallCreatesANewObjectWithTheClassName)
         const char* name;
     };
     const Row rows[] = {
+        // clang-format off
         {1, "JPEGUtils"},
         {2, "FDUtils"},
         {3, "EISUtils"},
         {4, "ImageBufferUtils"},
         {6, "HWLIFEUtils"},
+        // clang-format on
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -48,7 +48,7 @@ static Step WriteConversion(OutputSink& sink, const ConversionText& text, uint32
     const int64_t padding = int64_t{width} - text.length - text.prefixLength - text.zerosAfter - text.tailLength;
     if (padding <= 0 && text.prefixLength == 0 && !text.isWide && text.zerosAfter == 0) {
         return sink.PutText(static_cast<const char*>(text.text), static_cast<size_t>(text.length)) ? Step::kContinue
-                                                                                                  : Step::kOverflow;
+                                                                                                   : Step::kOverflow;
     }
     const bool leftJustify = (flags & kFlagMinus) != 0;
     const bool zeroPad = !leftJustify && (flags & kFlagZeroPad) != 0;

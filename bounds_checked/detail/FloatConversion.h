@@ -109,9 +109,9 @@ __attribute__((noinline)) static Step FormatPlatformFloat(char conversion, const
     char floatDirective[kFloatDirectiveAreaSize];
     BuildFloatDirective(floatDirective, directive.flags, conversion);
     constexpr int kNoWidth = 0;
-    const int length = isLongDouble ? SecFormatFloat(scratch, floatDirective, kNoWidth, rendered, value)
-                                    : SecFormatFloat(scratch, floatDirective, kNoWidth, rendered,
-                                                     static_cast<double>(value));
+    const int length = isLongDouble
+                           ? SecFormatFloat(scratch, floatDirective, kNoWidth, rendered, value)
+                           : SecFormatFloat(scratch, floatDirective, kNoWidth, rendered, static_cast<double>(value));
     Step step = Step::kFormatError;
     if (length >= 0 && length < scratchSize) {
         const bool isFinite = IsFiniteValue(value, isLongDouble);
@@ -133,8 +133,8 @@ __attribute__((noinline)) static Step FormatPlatformFloat(char conversion, const
         text.length = tailAt - text.prefixLength;
         text.tail = scratch + tailAt;
         text.tailLength = length - tailAt;
-        step = WriteConversion(sink, text, isFinite ? directive.flags : directive.flags & ~kFlagZeroPad,
-                               directive.width);
+        step =
+            WriteConversion(sink, text, isFinite ? directive.flags : directive.flags & ~kFlagZeroPad, directive.width);
     }
     delete[] heapBlock;
     return step;

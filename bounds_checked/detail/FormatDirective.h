@@ -38,13 +38,13 @@ struct FormatDirective {
 
 // What a conversion writes inside its padding.
 struct ConversionText {
-    char prefix[2] = {};         // sign, or the alternate-form "0x" / "0X"
+    char prefix[2] = {};  // sign, or the alternate-form "0x" / "0X"
     int prefixLength = 0;
     const void* text = nullptr;  // narrow bytes, or wchar_t when isWide
     int length = 0;              // bytes, or wide characters when isWide
     bool isWide = false;
-    int64_t zerosAfter = 0;      // zeros between the text and its tail
-    const char* tail = "";       // what follows those zeros (an exponent)
+    int64_t zerosAfter = 0;  // zeros between the text and its tail
+    const char* tail = "";   // what follows those zeros (an exponent)
     int tailLength = 0;
 };
 

@@ -17,11 +17,13 @@ struct FlagLetter {
 
 // The flag characters, in the order they are handed to the platform.
 inline constexpr FlagLetter kFlagLetters[] = {
+    // clang-format off
     {kFlagMinus, '-'},
     {kFlagPlus, '+'},
     {kFlagSpace, ' '},
     {kFlagAlternate, '#'},
     {kFlagZeroPad, '0'},
+    // clang-format on
 };
 
 }  // namespace bounds_checked::detail

@@ -24,7 +24,8 @@ constexpr double kExactPowersOfTen[] = {
     1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22,
 };
-constexpr long long kExactPowerLimit = static_cast<long long>(sizeof kExactPowersOfTen / sizeof kExactPowersOfTen[0]) - 1;
+constexpr long long kExactPowerLimit =
+    static_cast<long long>(sizeof kExactPowersOfTen / sizeof kExactPowersOfTen[0]) - 1;
 // An exponent that grows past this cannot be brought back into range by
 // the digits of any text the engine accepts; it stops growing there.
 constexpr long long kExponentCeiling = 1000000000;
@@ -121,14 +122,14 @@ __attribute__((always_inline)) inline bool SecScanExactDecimal(const unsigned ch
         ++pos;
     }
     uint64_t mantissa = 0;
-    int significant = 0;   // digits from the first nonzero one on
+    int significant = 0;  // digits from the first nonzero one on
     size_t digitsEnd = pos;
     if (!SecTakeExactDigits(text, length, &digitsEnd, &mantissa, &significant)) {
         return false;
     }
     bool anyDigit = digitsEnd != pos;
     pos = digitsEnd;
-    long long scale = 0;   // the power of ten the digits after '.' divide by
+    long long scale = 0;  // the power of ten the digits after '.' divide by
     if (pos < length && text[pos] == '.') {
         digitsEnd = ++pos;
         if (!SecTakeExactDigits(text, length, &digitsEnd, &mantissa, &significant)) {

@@ -31,7 +31,6 @@ constexpr wchar_t kUnknownWideChar = L'?';
 
 static_assert(sizeof(wchar_t) == 4, "wide destinations hold 32-bit characters");
 
-
 // Converts one accepted character of a wide field; the byte was just read. A
 // byte of 0x80 or more starts a multibyte sequence of up to
 // min(5, MB_CUR_MAX - 1) further bytes; the bytes of the character mbtowc takes
@@ -112,7 +111,7 @@ inline bool SecAllMembers(const MemberBytes& bytes, uint64_t word)
 // ones before (they are members, so the first outsider found is the run's
 // end); a text shorter than a word byte by byte.
 __attribute__((always_inline)) inline size_t SecCountRangeRun(const ScanSet& members, const unsigned char* text,
-                                                             size_t length)
+                                                              size_t length)
 {
     const unsigned char low = members.Low();
     const unsigned char high = members.High();
@@ -239,8 +238,8 @@ __attribute__((always_inline)) inline FieldResult SecTakeNarrowRun(FieldCursor& 
 }
 
 // A wide field converts and stores its characters one at a time.
-inline FieldResult SecTakeWideChars(FieldCursor& cursor, const ScanSet& members, unsigned char* dest,
-                                    size_t capacity, size_t* count)
+inline FieldResult SecTakeWideChars(FieldCursor& cursor, const ScanSet& members, unsigned char* dest, size_t capacity,
+                                    size_t* count)
 {
     int ch = cursor.m_position.m_lastChar;
     while (ch >= 0 && members.Contains(static_cast<unsigned char>(ch))) {
@@ -305,7 +304,7 @@ __attribute__((always_inline)) inline FieldResult SecInputCharacters(ScanState& 
     FieldCursor cursor(state, directive, conversion == 'c' ? 1 : kUnboundedWidth);
     size_t count = 0;
     const FieldResult taken = directive.isWide ? SecTakeWideChars(cursor, *members, dest, capacity, &count)
-                                            : SecTakeNarrowRun(cursor, conversion, *members, dest, capacity, &count);
+                                               : SecTakeNarrowRun(cursor, conversion, *members, dest, capacity, &count);
     if (taken == FieldResult::kStop || count == 0) {
         return FieldResult::kStop;
     }

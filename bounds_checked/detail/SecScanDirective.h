@@ -20,12 +20,12 @@ constexpr int kStorageLongLong = 3;  // ll, L, j, q, t, z: 64-bit (t, z: their t
 struct ScanDirective {
     int width = 0;
     bool widthGiven = false;
-    bool suppress = false;          // '*': read, not stored, not counted
+    bool suppress = false;  // '*': read, not stored, not counted
     bool is64Bit = false;
-    bool isWide = false;            // c, s and [ store 32-bit wide characters
+    bool isWide = false;  // c, s and [ store 32-bit wide characters
     int storageWidth = kStorageInt;
-    unsigned char letter = 0;       // the conversion letter as written
-    unsigned char conversion = 0;   // the letter folded to lower case
+    unsigned char letter = 0;      // the conversion letter as written
+    unsigned char conversion = 0;  // the letter folded to lower case
 };
 
 // l, z and t name 64-bit integers only where long, size_t and ptrdiff_t have

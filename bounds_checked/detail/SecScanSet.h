@@ -115,8 +115,7 @@ constexpr uint64_t SecRangeOutsiders(uint64_t word, unsigned char low, unsigned 
 // range x..y, otherwise '-' and y as plain members; the '-' after a range is a
 // plain member. Returns the position after the closing ']', or nullptr when the
 // format ends first.
-__attribute__((always_inline)) inline const unsigned char* SecParseScanSet(const unsigned char* format,
-                                                                           ScanSet* set)
+__attribute__((always_inline)) inline const unsigned char* SecParseScanSet(const unsigned char* format, ScanSet* set)
 {
     const bool invert = *format == '^';
     if (invert) {

@@ -102,8 +102,7 @@ class FieldCursor {
 public:
     FieldCursor(ScanState& state, const ScanDirective& directive, long long unbounded)
         : m_state(state), m_position(state.m_position), m_widthLeft(directive.widthGiven ? directive.width : unbounded)
-    {
-    }
+    {}
     ~FieldCursor() { m_state.m_position = m_position; }
     FieldCursor(const FieldCursor&) = delete;
     FieldCursor& operator=(const FieldCursor&) = delete;

@@ -10,9 +10,9 @@
 
 // In the global namespace: SecInputS names the type in its C declaration.
 struct SecStringSource {
-    int m_remaining;                 // characters not yet read
-    const unsigned char* m_cursor;   // the next character
-    const unsigned char* m_start;    // the first character of the text
+    int m_remaining;                // characters not yet read
+    const unsigned char* m_cursor;  // the next character
+    const unsigned char* m_start;   // the first character of the text
 };
 
 namespace bounds_checked::detail {

@@ -27,11 +27,10 @@ constexpr bool HasLinePrefix(const char* format)
 
 }  // namespace QxNimb::Platform::detail
 
-#define PA_LOG(priority, tag, operation, format, ...)                                          \
-    do {                                                                                        \
-        static_assert(::QxNimb::Platform::detail::HasLinePrefix(format),                       \
-                      "log formats start with \"%s<%d>: \"");                                  \
-        __android_log_print((priority), (tag), format, (operation), __LINE__, ##__VA_ARGS__);  \
+#define PA_LOG(priority, tag, operation, format, ...)                                                            \
+    do {                                                                                                         \
+        static_assert(::QxNimb::Platform::detail::HasLinePrefix(format), "log formats start with \"%s<%d>: \""); \
+        __android_log_print((priority), (tag), format, (operation), __LINE__, ##__VA_ARGS__);                    \
     } while (0)
 
 #define PA_LOGD(tag, operation, format, ...) PA_LOG(ANDROID_LOG_DEBUG, tag, operation, format, ##__VA_ARGS__)

@@ -25,6 +25,7 @@ constexpr uint32_t kInnerEnumHighBase = 0x3000;
 
 // Inner ids 0x0..0xFFF.
 constexpr InnerEnumRange kInnerEnumLowRows[] = {
+    // clang-format off
     {0x0, 0x4, 1},
     {0x1, 0x10012, 12},
     {0xD, 0x10023, 5},
@@ -64,10 +65,12 @@ constexpr InnerEnumRange kInnerEnumLowRows[] = {
     {0x84, 0x1C0000, 3},
     {0x87, 0x1D0000, 2},
     {0x89, 0x11000A, 1},
+    // clang-format on
 };
 
 // Inner ids 0x3000..0x3FFF.
 constexpr InnerEnumRange kInnerEnumHighRows[] = {
+    // clang-format off
     {0x3000, 0x0, 4},
     {0x3004, 0x10000, 18},
     {0x3016, 0x1001E, 5},
@@ -103,6 +106,7 @@ constexpr InnerEnumRange kInnerEnumHighRows[] = {
     {0x3075, 0x180000, 1},
     {0x3076, 0x1A0002, 1},
     {0x3077, 0x1B0000, 1},
+    // clang-format on
 };
 
 // The number of inner ids the rows cover, or 0 when a row does not start where
@@ -126,8 +130,7 @@ static_assert(ContiguousRowsSpan(kInnerEnumHighRows, kInnerEnumHighBase) == 0x78
               "the high rows cover inner ids 0x3000..0x3077 without gaps");
 
 template <size_t N>
-constexpr std::array<uint32_t, kInnerEnumTableSize> ExpandInnerEnumRows(const InnerEnumRange (&rows)[N],
-                                                                        uint32_t base)
+constexpr std::array<uint32_t, kInnerEnumTableSize> ExpandInnerEnumRows(const InnerEnumRange (&rows)[N], uint32_t base)
 {
     std::array<uint32_t, kInnerEnumTableSize> table{};
     for (const InnerEnumRange& row : rows) {

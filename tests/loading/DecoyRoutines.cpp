@@ -63,23 +63,83 @@ DECOY_API void DecoyReset()
     g_calls.store(0);
 }
 
-DECOY_API int memset_s(void*, size_t, int, size_t) { return DECOY_CALL("memset_s"); }
-DECOY_API int memset_sOptAsm(void*, size_t, int, size_t) { return DECOY_CALL("memset_sOptAsm"); }
-DECOY_API int memset_sOptTc(void*, size_t, int, size_t) { return DECOY_CALL("memset_sOptTc"); }
-DECOY_API int memcpy_s(void*, size_t, const void*, size_t) { return DECOY_CALL("memcpy_s"); }
-DECOY_API int memcpy_sOptAsm(void*, size_t, const void*, size_t) { return DECOY_CALL("memcpy_sOptAsm"); }
-DECOY_API int memcpy_sOptTc(void*, size_t, const void*, size_t) { return DECOY_CALL("memcpy_sOptTc"); }
-DECOY_API int strcat_s(char*, size_t, const char*) { return DECOY_CALL("strcat_s"); }
-DECOY_API int sprintf_s(char*, size_t, const char*, ...) { return DECOY_CALL("sprintf_s"); }
-DECOY_API int vsprintf_s(char*, size_t, const char*, va_list) { return DECOY_CALL("vsprintf_s"); }
-DECOY_API int snprintf_s(char*, size_t, size_t, const char*, ...) { return DECOY_CALL("snprintf_s"); }
-DECOY_API int vsnprintf_s(char*, size_t, size_t, const char*, va_list) { return DECOY_CALL("vsnprintf_s"); }
-DECOY_API int snprintf_truncated_s(char*, size_t, const char*, ...) { return DECOY_CALL("snprintf_truncated_s"); }
-DECOY_API int vsnprintf_truncated_s(char*, size_t, const char*, va_list) { return DECOY_CALL("vsnprintf_truncated_s"); }
-DECOY_API int SecVsnprintfImpl(char*, size_t, const char*, va_list) { return DECOY_CALL("SecVsnprintfImpl"); }
-DECOY_API int sscanf_s(const char*, const char*, ...) { return DECOY_CALL("sscanf_s"); }
-DECOY_API int vsscanf_s(const char*, const char*, va_list) { return DECOY_CALL("vsscanf_s"); }
-DECOY_API int SecInputS(void*, const char*, va_list) { return DECOY_CALL("SecInputS"); }
-DECOY_API void SecClearDestBuf(const char*, const char*, va_list) { DECOY_CALL("SecClearDestBuf"); }
-DECOY_API int mbtowc(wchar_t*, const char*, size_t) noexcept { return DECOY_CALL("mbtowc"); }
-DECOY_API int wctomb(char*, wchar_t) noexcept { return DECOY_CALL("wctomb"); }
+DECOY_API int memset_s(void*, size_t, int, size_t)
+{
+    return DECOY_CALL("memset_s");
+}
+DECOY_API int memset_sOptAsm(void*, size_t, int, size_t)
+{
+    return DECOY_CALL("memset_sOptAsm");
+}
+DECOY_API int memset_sOptTc(void*, size_t, int, size_t)
+{
+    return DECOY_CALL("memset_sOptTc");
+}
+DECOY_API int memcpy_s(void*, size_t, const void*, size_t)
+{
+    return DECOY_CALL("memcpy_s");
+}
+DECOY_API int memcpy_sOptAsm(void*, size_t, const void*, size_t)
+{
+    return DECOY_CALL("memcpy_sOptAsm");
+}
+DECOY_API int memcpy_sOptTc(void*, size_t, const void*, size_t)
+{
+    return DECOY_CALL("memcpy_sOptTc");
+}
+DECOY_API int strcat_s(char*, size_t, const char*)
+{
+    return DECOY_CALL("strcat_s");
+}
+DECOY_API int sprintf_s(char*, size_t, const char*, ...)
+{
+    return DECOY_CALL("sprintf_s");
+}
+DECOY_API int vsprintf_s(char*, size_t, const char*, va_list)
+{
+    return DECOY_CALL("vsprintf_s");
+}
+DECOY_API int snprintf_s(char*, size_t, size_t, const char*, ...)
+{
+    return DECOY_CALL("snprintf_s");
+}
+DECOY_API int vsnprintf_s(char*, size_t, size_t, const char*, va_list)
+{
+    return DECOY_CALL("vsnprintf_s");
+}
+DECOY_API int snprintf_truncated_s(char*, size_t, const char*, ...)
+{
+    return DECOY_CALL("snprintf_truncated_s");
+}
+DECOY_API int vsnprintf_truncated_s(char*, size_t, const char*, va_list)
+{
+    return DECOY_CALL("vsnprintf_truncated_s");
+}
+DECOY_API int SecVsnprintfImpl(char*, size_t, const char*, va_list)
+{
+    return DECOY_CALL("SecVsnprintfImpl");
+}
+DECOY_API int sscanf_s(const char*, const char*, ...)
+{
+    return DECOY_CALL("sscanf_s");
+}
+DECOY_API int vsscanf_s(const char*, const char*, va_list)
+{
+    return DECOY_CALL("vsscanf_s");
+}
+DECOY_API int SecInputS(void*, const char*, va_list)
+{
+    return DECOY_CALL("SecInputS");
+}
+DECOY_API void SecClearDestBuf(const char*, const char*, va_list)
+{
+    DECOY_CALL("SecClearDestBuf");
+}
+DECOY_API int mbtowc(wchar_t*, const char*, size_t) noexcept
+{
+    return DECOY_CALL("mbtowc");
+}
+DECOY_API int wctomb(char*, wchar_t) noexcept
+{
+    return DECOY_CALL("wctomb");
+}

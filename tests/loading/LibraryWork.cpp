@@ -95,8 +95,8 @@ extern "C" bool RunFaceWork()
     void* out = nullptr;
     Registry().Execute(&pack, out, UTILS_TYPE_FD, FDUtils::CMD_UPDATE_SMOOTH_FACE_ROI, kCamera);
     const QxFDRectangle* smoothed = out == nullptr ? nullptr : &static_cast<const FDSmoothFacePack*>(out)->payload;
-    const bool kept = smoothed != nullptr && smoothed->left == 500 && smoothed->top == 300 &&
-                      smoothed->width == 120 && smoothed->height == 140;
+    const bool kept = smoothed != nullptr && smoothed->left == 500 && smoothed->top == 300 && smoothed->width == 120 &&
+                      smoothed->height == 140;
     Registry().UnInitialize(UTILS_TYPE_FD, kCamera);
     host_standin::MetadataStore::Instance().Clear();
     return Report(kept, "a new face's box not copied to the answer");

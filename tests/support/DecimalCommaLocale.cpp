@@ -26,8 +26,7 @@ BuiltLocale BuildLocale()
         return {"", "cannot create a scratch folder under " + folder + ": " + std::strerror(errno)};
     }
     const std::string log = folder + "/localedef.log";
-    const std::string command =
-        "localedef -i de_DE -f UTF-8 '" + folder + "/" + kLocaleName + "' >'" + log + "' 2>&1";
+    const std::string command = "localedef -i de_DE -f UTF-8 '" + folder + "/" + kLocaleName + "' >'" + log + "' 2>&1";
     const int status = std::system(command.c_str());
     if (setenv("LOCPATH", folder.c_str(), 1) != 0) {
         return {"", "cannot set LOCPATH"};

@@ -34,8 +34,7 @@ void* FaceUtilsFixture::Run(void* params, int cmd, void* start)
     return out;
 }
 
-QxNimb::Platform::Utils::QxFaceRecord MakeFace(int32_t faceId, int32_t left, int32_t top, int32_t right,
-                                               int32_t bottom)
+QxNimb::Platform::Utils::QxFaceRecord MakeFace(int32_t faceId, int32_t left, int32_t top, int32_t right, int32_t bottom)
 {
     QxNimb::Platform::Utils::QxFaceRecord face{};
     face.faceId = faceId;

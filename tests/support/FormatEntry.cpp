@@ -51,8 +51,7 @@ FormatOutcome ExpectedFormatOutcome(FormatEntry entry, size_t destSize, size_t c
         }
         return fitsDest ? FormatOutcome{full, fullLength} : FormatOutcome{-1, 0};
     case FormatEntry::kTruncated:
-        return fitsDest ? FormatOutcome{full, fullLength}
-                        : FormatOutcome{static_cast<int>(destSize - 1), destSize - 1};
+        return fitsDest ? FormatOutcome{full, fullLength} : FormatOutcome{static_cast<int>(destSize - 1), destSize - 1};
     }
     return {};
 }
@@ -65,8 +64,8 @@ std::string CompareFormatOutcome(const FormatOutcome& expected, int result, cons
         problems += "result " + std::to_string(result) + " instead of " + std::to_string(expected.result) + "; ";
     }
     if (std::memcmp(dest, full.data(), expected.kept) != 0 || dest[expected.kept] != '\0') {
-        problems += "text [" + std::string(dest, strnlen(dest, destSize)) + "] instead of [" + full.substr(0, expected.kept) +
-                    "]";
+        problems += "text [" + std::string(dest, strnlen(dest, destSize)) + "] instead of [" +
+                    full.substr(0, expected.kept) + "]";
     }
     return problems;
 }

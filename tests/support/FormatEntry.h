@@ -35,7 +35,7 @@ private:
 enum class FormatEntry { kSprintf, kSnprintf, kTruncated };
 
 inline constexpr FormatEntry kAllFormatEntries[] = {FormatEntry::kSprintf, FormatEntry::kSnprintf,
-                                                     FormatEntry::kTruncated};
+                                                    FormatEntry::kTruncated};
 
 const char* FormatEntryName(FormatEntry entry);
 

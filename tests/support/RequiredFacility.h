@@ -19,16 +19,16 @@ bool AllTestsRequired();
 
 // Ends the current test when available is false: a skip naming what is missing,
 // or a failure when every test is required. For a test body (it returns).
-#define PA_SKIP_UNLESS_AVAILABLE(available, what)                                               \
-    do {                                                                                        \
-        if (!(available)) {                                                                     \
-            if (::test_support::AllTestsRequired()) {                                           \
-                FAIL() << "missing (" << ::test_support::kRequireAllTestsVariable               \
-                       << " is set, so this test must run): " << (what);                        \
-            }                                                                                   \
-            GTEST_SKIP() << "missing: " << (what) << " (set "                                   \
-                         << ::test_support::kRequireAllTestsVariable << "=1 to fail instead)"; \
-        }                                                                                       \
+#define PA_SKIP_UNLESS_AVAILABLE(available, what)                                                         \
+    do {                                                                                                  \
+        if (!(available)) {                                                                               \
+            if (::test_support::AllTestsRequired()) {                                                     \
+                FAIL() << "missing (" << ::test_support::kRequireAllTestsVariable                         \
+                       << " is set, so this test must run): " << (what);                                  \
+            }                                                                                             \
+            GTEST_SKIP() << "missing: " << (what) << " (set " << ::test_support::kRequireAllTestsVariable \
+                         << "=1 to fail instead)";                                                        \
+        }                                                                                                 \
     } while (false)
 
 #endif

@@ -103,7 +103,7 @@ inline std::vector<std::pair<std::string, std::string>> Tree(const fs::path& fol
     std::vector<std::pair<std::string, std::string>> files;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
         const std::string name = entry.path().lexically_relative(folder).string();
-        files.emplace_back(name, entry.is_symlink() ? "-> " + fs::read_symlink(entry.path()).string()
+        files.emplace_back(name, entry.is_symlink()        ? "-> " + fs::read_symlink(entry.path()).string()
                                  : entry.is_regular_file() ? FileText(entry.path())
                                                            : std::string("folder"));
     }

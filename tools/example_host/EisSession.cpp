@@ -35,11 +35,13 @@ struct Frame {
 void RunFrames(QxNimb::Platform::Utils::CommonUtils& registry)
 {
     const Frame frames[] = {
+        // clang-format off
         {{20.0F, 10.0F}, 5.0F, 4.0F},
         {{15.0F, 8.0F}, -30.0F, 2.0F},
         {{12.0F, 6.0F}, 25.0F, -12.0F},
         {{10.0F, 5.0F}, -18.0F, 9.0F},
         {{8.0F, 4.0F}, 3.0F, -0.5F},
+        // clang-format on
     };
     for (size_t n = 0; n < std::size(frames); ++n) {
         const Frame& frame = frames[n];
@@ -83,9 +85,9 @@ void RunOffset(QxNimb::Platform::Utils::CommonUtils& registry)
     }
     EISOffsetPack answer;
     std::memcpy(&answer, out, sizeof(answer));
-    std::printf("  offsets of camera 1 (tele): s3d %s %d, ois %s %d\n", answer.payload.s3dOffsetValid ? "valid" : "invalid",
-                answer.payload.s3dOffset, answer.payload.oisOffsetValid ? "valid" : "invalid",
-                answer.payload.oisOffset);
+    std::printf("  offsets of camera 1 (tele): s3d %s %d, ois %s %d\n",
+                answer.payload.s3dOffsetValid ? "valid" : "invalid", answer.payload.s3dOffset,
+                answer.payload.oisOffsetValid ? "valid" : "invalid", answer.payload.oisOffset);
 }
 
 }  // namespace

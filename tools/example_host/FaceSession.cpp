@@ -74,9 +74,9 @@ void RunFaceTrack(CommonUtils& registry)
     uint64_t frame = 100;
     auto smooth = [&](int jitter, float zoom) {
         FaceHost::SetZoomRatio(zoom);
-        FDSmoothFacePack pack{{static_cast<uint32_t>(500 + jitter), static_cast<uint32_t>(300 - jitter), 120, 140,
-                               frame++, 1},
-                              kParamTypeInput};
+        FDSmoothFacePack pack{
+            {static_cast<uint32_t>(500 + jitter), static_cast<uint32_t>(300 - jitter), 120, 140, frame++, 1},
+            kParamTypeInput};
         void* out = nullptr;
         registry.Execute(&pack, out, UTILS_TYPE_FD, FDUtils::CMD_UPDATE_SMOOTH_FACE_ROI, kCamera);
         const QxFDRectangle& result = static_cast<const FDSmoothFacePack*>(out)->payload;

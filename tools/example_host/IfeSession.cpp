@@ -35,8 +35,8 @@ void RunIfeSession(QxNimb::Platform::Utils::CommonUtils& registry)
     uint32_t modeIndex = 1;
     uint32_t modeResult = 0;
     uint32_t modeCheck = 1;
-    SensorModeParams sensor{[](void**, uint32_t*) { return 0; }, &modeResult, nullptr, modes, &modeIndex,
-                            &modeCheck, &modeCheck};
+    SensorModeParams sensor{
+        [](void**, uint32_t*) { return 0; }, &modeResult, nullptr, modes, &modeIndex, &modeCheck, &modeCheck};
     registry.Execute(&sensor, UTILS_TYPE_HWL_IFE, HWLIFEUtils::CMD_UPDATE_SENSOR_MODES, kCamera);
     std::printf("  sensor mode: index %u -> %s, status %u\n", modeIndex,
                 sensor.pSensorMode == &binnedMode ? "selected" : "not selected", modeResult);
@@ -55,15 +55,27 @@ void RunIfeSession(QxNimb::Platform::Utils::CommonUtils& registry)
     uint64_t secondBytes = 0;
     uint64_t firstScaled = 0;
     uint64_t secondScaled = 0;
-    CamnocBWParams camnoc{
-        [](uint32_t w, uint32_t h, float rate, float bytesPerPixel, float, float a6, float a7) {
-            return double(w) * h * rate * bytesPerPixel * a6 * a7 + 0.9;
-        },
-        &width, &height, &fps, &bpp, nullptr, &first6, &first7, &second6, &second7, &firstBW, &secondBW,
-        &firstBytes, &secondBytes, &firstScaled, &secondScaled};
+    CamnocBWParams camnoc{[](uint32_t w, uint32_t h, float rate, float bytesPerPixel, float, float a6, float a7) {
+                              return double(w) * h * rate * bytesPerPixel * a6 * a7 + 0.9;
+                          },
+                          &width,
+                          &height,
+                          &fps,
+                          &bpp,
+                          nullptr,
+                          &first6,
+                          &first7,
+                          &second6,
+                          &second7,
+                          &firstBW,
+                          &secondBW,
+                          &firstBytes,
+                          &secondBytes,
+                          &firstScaled,
+                          &secondScaled};
     registry.Execute(&camnoc, UTILS_TYPE_HWL_IFE, HWLIFEUtils::CMD_UPDATE_READ_CAMNOC_BW_BYTES, kCamera);
-    std::printf("  CAMNOC: %.1f / %.1f -> %" PRIu64 " / %" PRIu64 " bytes, scaled %" PRIu64 " / %" PRIu64 "\n",
-                firstBW, secondBW, firstBytes, secondBytes, firstScaled, secondScaled);
+    std::printf("  CAMNOC: %.1f / %.1f -> %" PRIu64 " / %" PRIu64 " bytes, scaled %" PRIu64 " / %" PRIu64 "\n", firstBW,
+                secondBW, firstBytes, secondBytes, firstScaled, secondScaled);
 
     // SFE override: a stage record of frame type 2 (stage 3) and two exposures.
     auto ispData = host_standin::MakeIspRequestData();
@@ -73,8 +85,13 @@ void RunIfeSession(QxNimb::Platform::Utils::CommonUtils& registry)
     host_standin::SfeStageRecord stage{};
     stage.cap = 0x40;
     stage.frameType = 2;
-    SFEOverrideParams sfe{host_standin::MakeGetDataList(), host_standin::MakeStageRecordReader(&stage), ispData.get(),
-                          0, 2, 0, 0x00C0FFEE};
+    SFEOverrideParams sfe{host_standin::MakeGetDataList(),
+                          host_standin::MakeStageRecordReader(&stage),
+                          ispData.get(),
+                          0,
+                          2,
+                          0,
+                          0x00C0FFEE};
     registry.Execute(&sfe, UTILS_TYPE_HWL_IFE, HWLIFEUtils::CMD_OVERRIDE_SFE_DATA, kCamera);
     std::printf("  SFE override: frame type %u -> previewMUXSelect %u, snapshotMUXSelect %u\n", stage.frameType,
                 ispData->previewMUXSelect, ispData->snapshotMUXSelect);

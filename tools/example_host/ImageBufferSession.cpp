@@ -21,11 +21,13 @@ void RunImageBufferSession(QxNimb::Platform::Utils::CommonUtils& registry)
         bool cameraFlag;
     };
     const Request requests[] = {
+        // clang-format off
         {1000, 200, 0, false},
         {200, 200, 0, false},
         {4294967296ULL, 4294967295U, 0, false},
         {1000, 200, 1, false},
         {1000, 200, 0, true},
+        // clang-format on
     };
     for (const Request& request : requests) {
         host_standin::Capability::SetTaviqCameraFlag(request.cameraFlag);

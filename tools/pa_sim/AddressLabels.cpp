@@ -22,7 +22,8 @@ std::string AddressLabels::Replace(const std::string& text)
     size_t i = 0;
     while (i < text.size()) {
         const bool prefix = text[i] == '0' && i + 2 < text.size() && (text[i + 1] == 'x' || text[i + 1] == 'X') &&
-                            IsHexDigit(text[i + 2]) && (i == 0 || std::isalnum(static_cast<unsigned char>(text[i - 1])) == 0);
+                            IsHexDigit(text[i + 2]) &&
+                            (i == 0 || std::isalnum(static_cast<unsigned char>(text[i - 1])) == 0);
         if (!prefix) {
             out += text[i++];
             continue;

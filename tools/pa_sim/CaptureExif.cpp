@@ -29,6 +29,7 @@ struct HostExifTag {
     const char* name;
 };
 constexpr HostExifTag kHostExifTags[] = {
+    // clang-format off
     {TagId::kWhiteBalance,      EXIF_IFD_EXIF, "WhiteBalance"},
     {TagId::kLightSource,       EXIF_IFD_EXIF, "LightSource"},
     {TagId::kAfModeMakerNote,   EXIF_IFD_EXIF, "MakerNote"},
@@ -36,6 +37,7 @@ constexpr HostExifTag kHostExifTags[] = {
     {TagId::kImageDescription,  EXIF_IFD_0,    "ImageDescription"},
     {TagId::kGpsDateStamp,      EXIF_IFD_GPS,  "GPSDateStamp"},
     {TagId::kGpsTimeStamp,      EXIF_IFD_GPS,  "GPSTimeStamp"},
+    // clang-format on
 };
 
 const HostExifTag* FindHostTag(uint32_t tagId)
@@ -55,9 +57,8 @@ constexpr double kSecondsPerMinute = 60.0;
 Rational ToRational(double value)
 {
     const double scaled = std::round(std::fabs(value) * kRationalScale);
-    const double limited = std::isfinite(scaled) && scaled < double(std::numeric_limits<uint32_t>::max())
-                               ? scaled
-                               : 0.0;
+    const double limited =
+        std::isfinite(scaled) && scaled < double(std::numeric_limits<uint32_t>::max()) ? scaled : 0.0;
     return Rational{static_cast<uint32_t>(limited), kRationalScale};
 }
 
@@ -94,7 +95,7 @@ ExifWrite DescribeExifWrite(const host_standin::RecordedExifTag& tag)
         const uint16_t value = tag.Short();
         write.bytes = {static_cast<uint8_t>(value & 0xFFu), static_cast<uint8_t>(value >> 8)};
         write.value = value;
-        write.meaning = tag.tagId == TagId::kWhiteBalance ? WhiteBalanceName(value)
+        write.meaning = tag.tagId == TagId::kWhiteBalance  ? WhiteBalanceName(value)
                         : tag.tagId == TagId::kLightSource ? LightSourceName(value)
                                                            : "";
     } else if (tag.type == EXIF_TYPE_ASCII) {
@@ -125,7 +126,8 @@ void MarkKeptWrites(std::vector<ExifWrite>& writes, bool gpsDisabled)
     for (size_t i = 0; i < writes.size(); ++i) {
         bool replaced = false;
         for (size_t later = i + 1; later < writes.size(); ++later) {
-            replaced = replaced || (writes[later].exifTag == writes[i].exifTag && WriteIfd(writes[later]) == WriteIfd(writes[i]));
+            replaced = replaced ||
+                       (writes[later].exifTag == writes[i].exifTag && WriteIfd(writes[later]) == WriteIfd(writes[i]));
         }
         const bool gpsLeftOut = gpsDisabled && WriteIfd(writes[i]) == EXIF_IFD_GPS;
         writes[i].kept = !replaced && !gpsLeftOut;
@@ -140,7 +142,9 @@ std::vector<uint8_t> BuildCaptureExif(const CaptureValues& values, const std::ve
     ExifBlock block(kJpegWidth, kJpegHeight);
     constexpr int64_t kShortMax = std::numeric_limits<uint16_t>::max();
     block.SetShort(EXIF_IFD_EXIF, EXIF_TAG_ISO_SPEED_RATINGS,
-                   static_cast<uint16_t>(values.iso < 0 ? 0 : values.iso > kShortMax ? kShortMax : values.iso));
+                   static_cast<uint16_t>(values.iso < 0           ? 0
+                                         : values.iso > kShortMax ? kShortMax
+                                                                  : values.iso));
     block.SetRationals(EXIF_IFD_EXIF, EXIF_TAG_FNUMBER, {ToRational(values.fNumber)});
     block.SetRationals(EXIF_IFD_EXIF, EXIF_TAG_FOCAL_LENGTH, {ToRational(values.focalLength)});
     if (values.exposureBias[1] != 0) {
@@ -159,7 +163,9 @@ std::vector<uint8_t> BuildCaptureExif(const CaptureValues& values, const std::ve
         char subSeconds[8];
         const int64_t milliseconds = values.microseconds / 1000;
         std::snprintf(subSeconds, sizeof(subSeconds), "%03d",
-                      static_cast<int>(milliseconds < 0 ? 0 : milliseconds > 999 ? 999 : milliseconds));
+                      static_cast<int>(milliseconds < 0     ? 0
+                                       : milliseconds > 999 ? 999
+                                                            : milliseconds));
         block.SetText(EXIF_IFD_EXIF, EXIF_TAG_SUB_SEC_TIME_ORIGINAL, subSeconds);
     }
     if (values.gps && values.gps->size() == 3) {
@@ -175,8 +181,7 @@ std::vector<uint8_t> BuildCaptureExif(const CaptureValues& values, const std::ve
         if (!write.kept) {
             continue;
         }
-        block.SetRaw(WriteIfd(write), write.exifTag, static_cast<ExifFormat>(write.type),
-                     write.count, write.bytes);
+        block.SetRaw(WriteIfd(write), write.exifTag, static_cast<ExifFormat>(write.type), write.count, write.bytes);
     }
     return block.Serialize();
 }

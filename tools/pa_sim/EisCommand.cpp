@@ -35,8 +35,7 @@ class EisSettings : public InitRecipe {
 public:
     EisSettings(uint32_t lookahead, std::vector<std::string> sensors, uint32_t primary)
         : m_lookahead(lookahead), m_sensors(std::move(sensors)), m_primary(primary)
-    {
-    }
+    {}
 
     std::shared_ptr<void> Make() const override
     {
@@ -69,8 +68,7 @@ class EisFrameCommand : public SimCommand {
 public:
     EisFrameCommand(bool hasMargin, std::pair<float, float> margin, bool hasShift, std::pair<float, float> shift)
         : m_hasMargin(hasMargin), m_margin(margin), m_hasShift(hasShift), m_shift(shift)
-    {
-    }
+    {}
 
     int UtilityType() const override { return UTILS_TYPE_EIS; }
 
@@ -133,8 +131,7 @@ public:
     EisOffsetCommand(uint32_t cameraIndex, std::vector<std::pair<std::string, std::string>> sysfs,
                      std::vector<S3dOffset> s3d, std::vector<OisOffset> ois)
         : m_cameraIndex(cameraIndex), m_sysfs(std::move(sysfs)), m_s3d(std::move(s3d)), m_ois(std::move(ois))
-    {
-    }
+    {}
 
     int UtilityType() const override { return UTILS_TYPE_EIS; }
 
@@ -156,15 +153,18 @@ public:
         }
         for (const OisOffset& entry : m_ois) {
             host_standin::EisConfig::SetOisOffset(entry.sensor, entry.accInfo, entry.vendorId, entry.offset);
-            record.inputs["oisOffsets"].push_back({{"sensor", entry.sensor}, {"accInfo", entry.accInfo},
-                                                   {"vendorId", entry.vendorId}, {"offset", entry.offset}});
+            record.inputs["oisOffsets"].push_back({{"sensor", entry.sensor},
+                                                   {"accInfo", entry.accInfo},
+                                                   {"vendorId", entry.vendorId},
+                                                   {"offset", entry.offset}});
         }
         EISOffsetCommandPack pack{m_cameraIndex, kParamTypeInput};
         void* out = nullptr;
         context.registry.Execute(&pack, out, UTILS_TYPE_EIS, EISUtils::CMD_GET_OFFSET, context.key);
         for (const host_standin::EisConfig::Lookup& lookup : host_standin::EisConfig::Lookups()) {
             nlohmann::json row = {{"kind", lookup.kind == host_standin::EisConfig::LookupKind::S3d ? "s3d" : "ois"},
-                                  {"sensor", lookup.sensorName}, {"accInfo", lookup.accInfo}};
+                                  {"sensor", lookup.sensorName},
+                                  {"accInfo", lookup.accInfo}};
             if (lookup.kind == host_standin::EisConfig::LookupKind::Ois) {
                 row["vendorId"] = lookup.oisVendorId;
             }
@@ -220,7 +220,8 @@ std::unique_ptr<SimCommand> ParseEisFrameCommand(const ScenarioNode& command)
     }
     const bool hasMargin = command.Has("margin");
     const bool hasShift = command.Has("shift");
-    return std::make_unique<EisFrameCommand>(hasMargin, hasMargin ? ParsePair(command.At("margin")) : std::pair{0.F, 0.F},
+    return std::make_unique<EisFrameCommand>(hasMargin,
+                                             hasMargin ? ParsePair(command.At("margin")) : std::pair{0.F, 0.F},
                                              hasShift, hasShift ? ParsePair(command.At("shift")) : std::pair{0.F, 0.F});
 }
 

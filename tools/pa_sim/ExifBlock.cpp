@@ -12,7 +12,7 @@ namespace pa_sim {
 namespace {
 
 constexpr ExifByteOrder kByteOrder = EXIF_BYTE_ORDER_INTEL;
-constexpr char kExifVersion[] = "0232";   // four bytes, no NUL
+constexpr char kExifVersion[] = "0232";  // four bytes, no NUL
 constexpr uint8_t kGpsVersion[] = {2, 3, 0, 0};
 constexpr uint16_t kColorSpaceSrgb = 1;  // the generated picture is sRGB
 

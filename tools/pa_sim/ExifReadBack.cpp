@@ -72,21 +72,27 @@ nlohmann::json ReadBackExif(const std::string& path, const std::vector<ExifWrite
             if (write != nullptr) {
                 found.push_back(write);
             }
-            rows.push_back({{"ifd", shown.name},
-                            {"tag", HexText(entry.tag, 4)},
-                            {"name", name != nullptr ? name : HexText(entry.tag, 4)},
-                            {"type", exif_format_get_name(entry.format) != nullptr ? exif_format_get_name(entry.format) : "?"},
-                            {"count", entry.components},
-                            {"value", opaque ? HexBytes(entry.data, entry.size) : std::string(text)},
-                            {"written", write != nullptr ? write->value : nlohmann::json()},
-                            {"differs", write != nullptr && !SameData(entry, *write)}});
+            rows.push_back(
+                {{"ifd", shown.name},
+                 {"tag", HexText(entry.tag, 4)},
+                 {"name", name != nullptr ? name : HexText(entry.tag, 4)},
+                 {"type", exif_format_get_name(entry.format) != nullptr ? exif_format_get_name(entry.format) : "?"},
+                 {"count", entry.components},
+                 {"value", opaque ? HexBytes(entry.data, entry.size) : std::string(text)},
+                 {"written", write != nullptr ? write->value : nlohmann::json()},
+                 {"differs", write != nullptr && !SameData(entry, *write)}});
         }
     }
     exif_data_unref(data);
     for (const ExifWrite& write : writes) {
         if (write.kept && std::find(found.begin(), found.end(), &write) == found.end()) {
-            rows.push_back({{"ifd", IfdName(WriteIfd(write))}, {"tag", HexText(write.exifTag, 4)}, {"name", write.name},
-                            {"type", nullptr}, {"count", nullptr}, {"value", nullptr}, {"written", write.value},
+            rows.push_back({{"ifd", IfdName(WriteIfd(write))},
+                            {"tag", HexText(write.exifTag, 4)},
+                            {"name", write.name},
+                            {"type", nullptr},
+                            {"count", nullptr},
+                            {"value", nullptr},
+                            {"written", write.value},
                             {"differs", true}});
         }
     }

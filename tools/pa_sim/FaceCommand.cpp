@@ -152,9 +152,11 @@ public:
                 list.faces[i].race = face.race;
                 list.faces[i].pitch = face.pitch;
                 list.faces[i].faceRect = face.rect;
-                record.inputs["detected"].push_back({{"id", face.id}, {"race", face.race}, {"pitch", face.pitch},
-                                                     {"rect", {face.rect.left, face.rect.top, face.rect.right,
-                                                               face.rect.bottom}}});
+                record.inputs["detected"].push_back(
+                    {{"id", face.id},
+                     {"race", face.race},
+                     {"pitch", face.pitch},
+                     {"rect", {face.rect.left, face.rect.top, face.rect.right, face.rect.bottom}}});
             }
             host_standin::FaceHost::SetFaceList(list);
             auto pack = std::make_unique<FDUnStabilizationPack>();  // large: one face slot is ~3.8 kB
@@ -262,8 +264,8 @@ std::unique_ptr<InitRecipe> ParseFaceSettings(const ScenarioNode* settings)
 
 std::unique_ptr<SimCommand> ParseFaceFrameCommand(const ScenarioNode& command)
 {
-    command.AllowOnly({"kind", "sequence", "frame", "reference", "stream", "source", "crop", "roi", "clamp", "faces",
-                       "detected"});
+    command.AllowOnly(
+        {"kind", "sequence", "frame", "reference", "stream", "source", "crop", "roi", "clamp", "faces", "detected"});
     FaceFrameInput in;
     in.sequence = command.TextOr("sequence", "faces");
     if (const char* fault = NameLengthFault(in.sequence)) {
@@ -272,9 +274,9 @@ std::unique_ptr<SimCommand> ParseFaceFrameCommand(const ScenarioNode& command)
     in.reference = ReadDimension(command.At("reference"));
     in.stream = command.Has("stream") ? ReadDimension(command.At("stream")) : in.reference;
     in.source = command.Has("source") ? ReadDimension(command.At("source")) : in.reference;
-    in.crop = command.Has("crop") ? ReadRectangle(command.At("crop"))
-                                  : CHIRectangle{0, 0, static_cast<int32_t>(in.source.width),
-                                                 static_cast<int32_t>(in.source.height)};
+    in.crop = command.Has("crop")
+                  ? ReadRectangle(command.At("crop"))
+                  : CHIRectangle{0, 0, static_cast<int32_t>(in.source.width), static_cast<int32_t>(in.source.height)};
     in.hasRoi = command.Has("roi");
     if (in.hasRoi) {
         in.roi = ReadRectangle(command.At("roi"));
@@ -287,10 +289,15 @@ std::unique_ptr<SimCommand> ParseFaceFrameCommand(const ScenarioNode& command)
         in.frame = command.At("frame").UInt64();
         for (const ScenarioNode& face : command.At("faces").Items()) {
             face.AllowOnly({"id", "box"});
-            const std::vector<int64_t> box = ReadIntegers(face.At("box"), 4, 0, kUInt32Max, "[left, top, width, height]");
+            const std::vector<int64_t> box =
+                ReadIntegers(face.At("box"), 4, 0, kUInt32Max, "[left, top, width, height]");
             SmoothFace smooth{static_cast<int32_t>(face.At("id").Int(kInt32Min, kInt32Max)), QxFDRectangle{}};
-            smooth.box = QxFDRectangle{static_cast<uint32_t>(box[0]), static_cast<uint32_t>(box[1]),
-                                       static_cast<uint32_t>(box[2]), static_cast<uint32_t>(box[3]), 0, smooth.id};
+            smooth.box = QxFDRectangle{static_cast<uint32_t>(box[0]),
+                                       static_cast<uint32_t>(box[1]),
+                                       static_cast<uint32_t>(box[2]),
+                                       static_cast<uint32_t>(box[3]),
+                                       0,
+                                       smooth.id};
             in.faces.push_back(smooth);
         }
     }
@@ -299,13 +306,14 @@ std::unique_ptr<SimCommand> ParseFaceFrameCommand(const ScenarioNode& command)
         const ScenarioNode list = command.At("detected");
         for (const ScenarioNode& face : list.Items()) {
             face.AllowOnly({"id", "race", "pitch", "rect"});
-            const std::vector<int64_t> rect = ReadIntegers(face.At("rect"), 4, kInt32Min, kInt32Max, "[left, top, right, bottom]");
-            in.detected.push_back(DetectedFace{
-                static_cast<int32_t>(face.At("id").Int(kInt32Min, kInt32Max)),
-                static_cast<int32_t>(face.IntOr("race", kInt32Min, kInt32Max, 0)),
-                static_cast<int32_t>(face.IntOr("pitch", kInt32Min, kInt32Max, 0)),
-                QxFaceEdges{static_cast<int32_t>(rect[0]), static_cast<int32_t>(rect[1]), static_cast<int32_t>(rect[2]),
-                            static_cast<int32_t>(rect[3])}});
+            const std::vector<int64_t> rect =
+                ReadIntegers(face.At("rect"), 4, kInt32Min, kInt32Max, "[left, top, right, bottom]");
+            in.detected.push_back(
+                DetectedFace{static_cast<int32_t>(face.At("id").Int(kInt32Min, kInt32Max)),
+                             static_cast<int32_t>(face.IntOr("race", kInt32Min, kInt32Max, 0)),
+                             static_cast<int32_t>(face.IntOr("pitch", kInt32Min, kInt32Max, 0)),
+                             QxFaceEdges{static_cast<int32_t>(rect[0]), static_cast<int32_t>(rect[1]),
+                                         static_cast<int32_t>(rect[2]), static_cast<int32_t>(rect[3])}});
         }
         if (in.detected.size() > static_cast<size_t>(kMaxFaces)) {
             list.Fail("expected at most " + std::to_string(kMaxFaces) + " faces");

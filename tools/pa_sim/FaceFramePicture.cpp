@@ -21,9 +21,9 @@ constexpr double kMaximumMagnification = 24.0;
 constexpr double kPixelGridFrom = 6.0;  // magnification from which every pixel is ruled
 constexpr double kAxisLeft = 56.0;      // room for the y axis' labels
 constexpr double kAxisRight = 12.0;
-constexpr double kAxisBand = 24.0;      // room for the x axis' labels above the frame
-constexpr double kFaceLabelBand = 20.0; // a face label under a box at the frame's bottom
-constexpr double kTickCount = 10.0;     // ticks across the longer side, about
+constexpr double kAxisBand = 24.0;       // room for the x axis' labels above the frame
+constexpr double kFaceLabelBand = 20.0;  // a face label under a box at the frame's bottom
+constexpr double kTickCount = 10.0;      // ticks across the longer side, about
 
 // Frame coordinates to picture coordinates.
 struct View {
@@ -183,7 +183,8 @@ void DrawFaces(SvgCanvas& svg, const View& view, const FaceFrame& frame, const F
         if (sample.step == SmoothingStep::Reset && previous != nullptr) {
             label += " (" + ResetCause(*previous, frame) + ")";
         }
-        svg.Text({under.x, under.y + 14}, label, 11, sample.step == SmoothingStep::Reset ? kResetColour : kSmoothedColour);
+        svg.Text({under.x, under.y + 14}, label, 11,
+                 sample.step == SmoothingStep::Reset ? kResetColour : kSmoothedColour);
     }
 }
 
@@ -288,7 +289,7 @@ void DrawCornerPanel(SvgCanvas& svg, int32_t id, const FaceBoxes& boxes, double 
              "x " + LabelNumber(std::round(originX)) + " to " + LabelNumber(std::round(originX + span)) + ", y " +
                  LabelNumber(std::round(originY)) + " to " + LabelNumber(std::round(originY + span)) +
                  (scale >= kPixelGridFrom ? ", one grid square per pixel" : "") +
-                "; green only where the smoothing moved the box",
+                 "; green only where the smoothing moved the box",
              11, "#404040");
     svg.Rect(x, y, kCornerPanel, kCornerPanel, Stroke{kFrameColour, 1.0, ""}, "#fcfcfc");
     if (scale >= kPixelGridFrom) {
@@ -307,8 +308,7 @@ void DrawCornerPanel(SvgCanvas& svg, int32_t id, const FaceBoxes& boxes, double 
 SvgCanvas DrawFaceFrame(const std::string& title, const std::vector<FaceFrame>& frames, size_t first, size_t index)
 {
     const FaceFrame& frame = frames[index];
-    const double scale =
-        frame.reference.width > 0 ? kPictureWidth / static_cast<double>(frame.reference.width) : 1.0;
+    const double scale = frame.reference.width > 0 ? kPictureWidth / static_cast<double>(frame.reference.width) : 1.0;
     const double frameHeight = static_cast<double>(frame.reference.height) * scale;
 
     std::map<int32_t, FaceBoxes> faces;

@@ -10,16 +10,16 @@ namespace pa_sim {
 namespace {
 
 constexpr double kWidth = 1000.0;
-constexpr double kLeft = 90.0;    // room for the value labels
+constexpr double kLeft = 90.0;  // room for the value labels
 constexpr double kRight = 20.0;
-constexpr double kTop = 92.0;     // title, legend and two lines of marker labels
+constexpr double kTop = 92.0;  // title, legend and two lines of marker labels
 constexpr double kMarkerLine = 13.0;
 constexpr double kMarkerLabelWidth = 150.0;  // room a marker label takes right of its line
 constexpr double kPanelTitle = 22.0;
 constexpr double kPanel = 120.0;  // height of a value panel
 constexpr double kCounterPanel = 90.0;
-constexpr double kBottom = 44.0;  // frame-number axis
-constexpr double kResetLine = 16.0;  // the resets' labels, under the axis
+constexpr double kBottom = 44.0;      // frame-number axis
+constexpr double kResetLine = 16.0;   // the resets' labels, under the axis
 constexpr double kMinimumSpan = 8.0;  // pixels of the frame shown at least per panel
 constexpr double kFontSize = 12.0;
 constexpr int kValueTicks = 4;
@@ -44,9 +44,9 @@ public:
     // the frames came.
     explicit FrameAxis(const std::vector<FacePoint>& points)
     {
-        const auto [lowest, highest] = std::minmax_element(
-            points.begin(), points.end(),
-            [](const FacePoint& a, const FacePoint& b) { return a.frame->frame < b.frame->frame; });
+        const auto [lowest, highest] =
+            std::minmax_element(points.begin(), points.end(),
+                                [](const FacePoint& a, const FacePoint& b) { return a.frame->frame < b.frame->frame; });
         m_first = static_cast<double>(lowest->frame->frame);
         const double last = static_cast<double>(highest->frame->frame);
         m_step = (kWidth - kLeft - kRight) / (last - m_first + 1.0);
@@ -207,7 +207,7 @@ void DrawCounterPanel(SvgCanvas& svg, const std::vector<FacePoint>& points, cons
         if (!reset && point.sample->step != SmoothingStep::FirstSeen) {
             continue;
         }
-        const std::string label = !reset ? "first seen"
+        const std::string label = !reset  ? "first seen"
                                   : i > 0 ? "reset: " + ResetCause(*points[i - 1].frame, *point.frame)
                                           : "reset";
         // A label that would run past the panel's right edge ends at its line instead.

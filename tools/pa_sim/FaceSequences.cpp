@@ -46,9 +46,9 @@ std::vector<std::string> FaceSequences::Draw(const std::string& folder) const
         // before it that share the reference frame, the boundary and the zoom.
         size_t first = 0;
         for (size_t i = 0; i < frames.size(); ++i) {
-            const bool rangeStarts = i > 0 && (frames[i].reference != frames[i - 1].reference ||
-                                               frames[i].boundary != frames[i - 1].boundary ||
-                                               frames[i].zoom != frames[i - 1].zoom);
+            const bool rangeStarts =
+                i > 0 && (frames[i].reference != frames[i - 1].reference ||
+                          frames[i].boundary != frames[i - 1].boundary || frames[i].zoom != frames[i - 1].zoom);
             first = rangeStarts ? i : first;
             const std::string name = stem + "-" + std::to_string(i + 1) + ".svg";
             DrawFaceFrame(sequence, frames, first, i).Save(folder + "/" + name);

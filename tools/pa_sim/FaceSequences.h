@@ -43,10 +43,10 @@ struct FaceSample {
 };
 
 struct FaceFrame {
-    std::string label;  // the request's file prefix
-    uint64_t frame = 0;  // the host's frame number
-    Box reference;      // the reference frame (left and top 0)
-    Box boundary;       // the zoom-visible stabilisation boundary
+    std::string label;      // the request's file prefix
+    uint64_t frame = 0;     // the host's frame number
+    Box reference;          // the reference frame (left and top 0)
+    Box boundary;           // the zoom-visible stabilisation boundary
     double zoomRead = 1.0;  // the zoom ratio the library read
     double zoom = 1.0;      // the zoom it mapped with, after the zoom source
     uint32_t scene = 0;

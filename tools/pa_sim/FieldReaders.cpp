@@ -15,8 +15,7 @@ std::vector<ScenarioNode> ItemsOfCount(const ScenarioNode& node, size_t count, c
 
 }  // namespace
 
-std::vector<int64_t> ReadIntegers(const ScenarioNode& node, size_t count, int64_t low, int64_t high,
-                                  const char* shape)
+std::vector<int64_t> ReadIntegers(const ScenarioNode& node, size_t count, int64_t low, int64_t high, const char* shape)
 {
     std::vector<int64_t> values;
     for (const ScenarioNode& item : ItemsOfCount(node, count, shape)) {

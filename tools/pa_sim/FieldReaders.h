@@ -19,8 +19,7 @@ constexpr int64_t kUInt32Max = std::numeric_limits<uint32_t>::max();
 
 // An array of exactly `count` integers within [low, high]; `shape` names it in
 // the message ("expected [width, height], found 3 values").
-std::vector<int64_t> ReadIntegers(const ScenarioNode& node, size_t count, int64_t low, int64_t high,
-                                  const char* shape);
+std::vector<int64_t> ReadIntegers(const ScenarioNode& node, size_t count, int64_t low, int64_t high, const char* shape);
 // An array of exactly `count` numbers.
 std::vector<double> ReadNumbers(const ScenarioNode& node, size_t count, const char* shape);
 

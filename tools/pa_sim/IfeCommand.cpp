@@ -23,7 +23,6 @@ using QxNimb::Platform::Utils::HWLIFEUtils;
 using QxNimb::Platform::Utils::SFEOverrideParams;
 using QxNimb::Platform::Utils::UTILS_TYPE_HWL_IFE;
 
-
 using Size = std::pair<uint32_t, uint32_t>;
 
 uint32_t ReadUInt32(const ScenarioNode& node)
@@ -85,8 +84,11 @@ std::unique_ptr<SimCommand> ParseIfeSfeOverrideCommand(const ScenarioNode& comma
     const uint32_t muxCount = static_cast<uint32_t>(command.IntOr("muxCount", 0, kUInt32Max, exposures));
     const uint32_t stageTag = static_cast<uint32_t>(command.IntOr("stageTag", 0, kUInt32Max, 0x00C0FFEE));
     return std::make_unique<IfeCommand>([=](CommandContext& context, CommandRecord& record) {
-        record.inputs = {{"reqId", reqId}, {"exposures", exposures}, {"exposureCount2", exposureCount2},
-                         {"muxCount", muxCount}, {"stageTag", stageTag}};
+        record.inputs = {{"reqId", reqId},
+                         {"exposures", exposures},
+                         {"exposureCount2", exposureCount2},
+                         {"muxCount", muxCount},
+                         {"stageTag", stageTag}};
         if (hasStage) {
             record.inputs["stage"] = {{"cap", stage.cap}, {"frameType", stage.frameType}};
         }
@@ -98,7 +100,11 @@ std::unique_ptr<SimCommand> ParseIfeSfeOverrideCommand(const ScenarioNode& comma
         // The host's pipeline reader answers the stage record (absent without one).
         SFEOverrideParams params{RecordingReads(host_standin::MakeGetDataList()),
                                  host_standin::MakeStageRecordReader(hasStage ? &stageRecord : nullptr),
-                                 ispData.get(), 0, muxCount, 0, stageTag};
+                                 ispData.get(),
+                                 0,
+                                 muxCount,
+                                 0,
+                                 stageTag};
         context.registry.Execute(&params, UTILS_TYPE_HWL_IFE, HWLIFEUtils::CMD_OVERRIDE_SFE_DATA, context.key);
         NoteChange(record, "previewMUXSelect", 0u, ispData->previewMUXSelect);
         NoteChange(record, "snapshotMUXSelect", 0u, ispData->snapshotMUXSelect);
@@ -136,9 +142,11 @@ std::unique_ptr<SimCommand> ParseIfeCropCommand(const ScenarioNode& command)
     const Size crop = ReadSize(command, "crop");
     const Size source = ReadSize(command, "source");
     return std::make_unique<IfeCommand>([=](CommandContext& context, CommandRecord& record) {
-        record.inputs = {{"test", {test.first, test.second}}, {"limit", {limit.first, limit.second}},
-                         {"crop", {crop.first, crop.second}}, {"source", {source.first, source.second}}};
-        host_standin::CropRecord values{test.first,  limit.first, test.second,  limit.second,
+        record.inputs = {{"test", {test.first, test.second}},
+                         {"limit", {limit.first, limit.second}},
+                         {"crop", {crop.first, crop.second}},
+                         {"source", {source.first, source.second}}};
+        host_standin::CropRecord values{test.first, limit.first,  test.second, limit.second,
                                         crop.first, source.first, crop.second, source.second};
         CropParams params = values.Params();
         context.registry.Execute(&params, UTILS_TYPE_HWL_IFE, HWLIFEUtils::CMD_UPDATE_CROP, context.key);
@@ -151,9 +159,8 @@ std::unique_ptr<SimCommand> ParseIfeCropCommand(const ScenarioNode& command)
 std::unique_ptr<SimCommand> ParseIfeDualIfeCommand(const ScenarioNode& command)
 {
     command.AllowOnly({"kind"});
-    return std::make_unique<IfeCommand>([](CommandContext&, CommandRecord& record) {
-        record.results["IsNeedDualIFE"] = HWLIFEUtils::IsNeedDualIFE();
-    });
+    return std::make_unique<IfeCommand>(
+        [](CommandContext&, CommandRecord& record) { record.results["IsNeedDualIFE"] = HWLIFEUtils::IsNeedDualIFE(); });
 }
 
 }  // namespace pa_sim

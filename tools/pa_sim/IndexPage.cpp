@@ -79,9 +79,10 @@ std::string WriteIndexPage(const std::string& folder)
             }
         }
         const std::string anchor = scenario.filename().string();
-        contents << "<tr><td class=\"name\"><a href=\"#" << Href(anchor) << "\">" << MarkupText(TextOf(report, "scenario"))
-                 << "</a></td><td>" << jpegs << "</td><td>" << ArrayAt(report, "files").size() << "</td><td>"
-                 << MarkupText(TextOf(report, "description")) << "</td></tr>\n";
+        contents << "<tr><td class=\"name\"><a href=\"#" << Href(anchor) << "\">"
+                 << MarkupText(TextOf(report, "scenario")) << "</a></td><td>" << jpegs << "</td><td>"
+                 << ArrayAt(report, "files").size() << "</td><td>" << MarkupText(TextOf(report, "description"))
+                 << "</td></tr>\n";
         Section(sections, report, anchor, anchor + "/");
     }
     contents << "</table>\n";

@@ -14,8 +14,8 @@
 #include "platform_adapter/utils/JPEG/JPEGParams.h"
 #include "platform_adapter/utils/JPEG/JPEGUtils.h"
 #include "tools/pa_sim/CaptureExif.h"
-#include "tools/pa_sim/ExifReadBack.h"
 #include "tools/pa_sim/ExifMeaning.h"
+#include "tools/pa_sim/ExifReadBack.h"
 #include "tools/pa_sim/FieldReaders.h"
 #include "tools/pa_sim/JpegFile.h"
 #include "tools/pa_sim/MetadataReads.h"
@@ -91,11 +91,12 @@ std::string FormatDateTime(const CamxDateTime& value)
 {
     const auto clamp = [](int64_t v, int64_t low, int64_t high) { return v < low ? low : v > high ? high : v; };
     char text[32];
-    std::snprintf(text, sizeof(text), "%04lld:%02lld:%02lld %02lld:%02lld:%02lld",
-                  static_cast<long long>(clamp(int64_t(value.year) + kTmBaseYear, 0, 9999)),
-                  static_cast<long long>(clamp(int64_t(value.month) + 1, 1, 12)),
-                  static_cast<long long>(clamp(value.dayOfMonth, 1, 31)), static_cast<long long>(clamp(value.hours, 0, 23)),
-                  static_cast<long long>(clamp(value.minutes, 0, 59)), static_cast<long long>(clamp(value.seconds, 0, 60)));
+    std::snprintf(
+        text, sizeof(text), "%04lld:%02lld:%02lld %02lld:%02lld:%02lld",
+        static_cast<long long>(clamp(int64_t(value.year) + kTmBaseYear, 0, 9999)),
+        static_cast<long long>(clamp(int64_t(value.month) + 1, 1, 12)),
+        static_cast<long long>(clamp(value.dayOfMonth, 1, 31)), static_cast<long long>(clamp(value.hours, 0, 23)),
+        static_cast<long long>(clamp(value.minutes, 0, 59)), static_cast<long long>(clamp(value.seconds, 0, 60)));
     return text;
 }
 
@@ -108,12 +109,16 @@ public:
     void Run(CommandContext& context, CommandRecord& record) override
     {
         const HostCapture& in = m_host;
-        record.inputs = {{"iso", in.iso}, {"fNumber", ShortFloat(in.fNumber)}, {"focalLength", ShortFloat(in.focalLength)},
+        record.inputs = {{"iso", in.iso},
+                         {"fNumber", ShortFloat(in.fNumber)},
+                         {"focalLength", ShortFloat(in.focalLength)},
                          {"exposureBias", {in.exposureBias[0], in.exposureBias[1]}},
                          {"exposureTime", {in.exposureTime[0], in.exposureTime[1]}},
                          {"flash", {{"mode", in.flashMode}, {"state", in.flashState}, {"aeMode", in.aeMode}}},
-                         {"whiteBalanceMode", in.whiteBalanceMode}, {"gpsTimestamp", in.gpsTimestamp},
-                         {"dateTime", in.dateTime}, {"burst", in.burst}};
+                         {"whiteBalanceMode", in.whiteBalanceMode},
+                         {"gpsTimestamp", in.gpsTimestamp},
+                         {"dateTime", in.dateTime},
+                         {"burst", in.burst}};
         if (in.gps) {
             record.inputs["gps"] = *in.gps;
         }
@@ -166,7 +171,8 @@ public:
         context.registry.Execute(nullptr, UTILS_TYPE_JPEG, JPEGUtils::CMD_UPDATE_JPEG_EXIF_DATA, context.key);
         if (in.burst) {
             // The host calls the burst text directly on the camera's utility.
-            const auto utility = std::static_pointer_cast<JPEGUtils>(context.registry.GetIUtils(UTILS_TYPE_JPEG, context.key));
+            const auto utility =
+                std::static_pointer_cast<JPEGUtils>(context.registry.GetIUtils(UTILS_TYPE_JPEG, context.key));
             utility->GETEXIFBurst(nullptr);
         }
 
@@ -216,7 +222,7 @@ public:
         values.dateTime = FormatDateTime(dateTime);
         values.microseconds = dateTime.microseconds;
         // The host writes the coordinates the library handed back, else its own.
-        values.gps = gpsDisabled                      ? std::nullopt
+        values.gps = gpsDisabled                        ? std::nullopt
                      : gpsReceived.size() == kGpsValues ? std::optional<std::vector<double>>(gpsReceived)
                                                         : in.gps;
         const std::string name = context.filePrefix + ".jpg";
@@ -265,7 +271,8 @@ std::unique_ptr<SimCommand> ParseJpegCaptureCommand(const ScenarioNode& command)
         host.flashState = static_cast<uint8_t>(flash.IntOr("state", 0, UINT8_MAX, host.flashState));
         host.aeMode = static_cast<uint8_t>(flash.IntOr("aeMode", 0, UINT8_MAX, host.aeMode));
     }
-    host.whiteBalanceMode = static_cast<uint8_t>(command.IntOr("whiteBalanceMode", 0, UINT8_MAX, host.whiteBalanceMode));
+    host.whiteBalanceMode =
+        static_cast<uint8_t>(command.IntOr("whiteBalanceMode", 0, UINT8_MAX, host.whiteBalanceMode));
     if (command.Has("gps")) {
         host.gps = ReadNumbers(command.At("gps"), kGpsValues, "[latitude, longitude, altitude]");
     }

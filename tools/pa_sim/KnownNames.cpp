@@ -57,8 +57,8 @@ std::string NearestName(const std::string& name, const std::vector<std::string>&
     return nearest;
 }
 
-std::string UnknownNameMessage(const std::string& what, const std::string& name,
-                               const std::vector<std::string>& known, KnownList list, const std::string& where)
+std::string UnknownNameMessage(const std::string& what, const std::string& name, const std::vector<std::string>& known,
+                               KnownList list, const std::string& where)
 {
     std::string message = "unknown " + what + " \"" + name + "\"" + where;
     const std::string nearest = NearestName(name, known);

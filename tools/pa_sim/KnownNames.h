@@ -21,9 +21,8 @@ enum class KnownList { Shown, Omitted };
 
 // `unknown WHAT "name"`, then `where` (e.g. ` in section "s"`), then
 // `, did you mean "x"?` when a known name is near, then ` (expected one of: …)`.
-std::string UnknownNameMessage(const std::string& what, const std::string& name,
-                               const std::vector<std::string>& known, KnownList list = KnownList::Shown,
-                               const std::string& where = "");
+std::string UnknownNameMessage(const std::string& what, const std::string& name, const std::vector<std::string>& known,
+                               KnownList list = KnownList::Shown, const std::string& where = "");
 
 }  // namespace pa_sim
 

@@ -93,21 +93,36 @@ const char* KeepText(const std::string& text)
 void EncodeElement(const ScenarioNode& node, ValueKind kind, std::vector<uint8_t>& out)
 {
     switch (kind) {
-    case ValueKind::U8: Append(out, static_cast<uint8_t>(node.Int(0, std::numeric_limits<uint8_t>::max()))); return;
-    case ValueKind::U16: Append(out, static_cast<uint16_t>(node.Int(0, std::numeric_limits<uint16_t>::max()))); return;
+    case ValueKind::U8:
+        Append(out, static_cast<uint8_t>(node.Int(0, std::numeric_limits<uint8_t>::max())));
+        return;
+    case ValueKind::U16:
+        Append(out, static_cast<uint16_t>(node.Int(0, std::numeric_limits<uint16_t>::max())));
+        return;
     case ValueKind::I32:
         Append(out, static_cast<int32_t>(
                         node.Int(std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max())));
         return;
-    case ValueKind::U32: Append(out, static_cast<uint32_t>(node.Int(0, std::numeric_limits<uint32_t>::max()))); return;
+    case ValueKind::U32:
+        Append(out, static_cast<uint32_t>(node.Int(0, std::numeric_limits<uint32_t>::max())));
+        return;
     case ValueKind::I64:
         Append(out, node.Int(std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max()));
         return;
-    case ValueKind::U64: Append(out, node.UInt64()); return;
-    case ValueKind::F32: Append(out, static_cast<float>(node.Number())); return;
-    case ValueKind::F64: Append(out, node.Number()); return;
-    case ValueKind::TextPointer: Append(out, KeepText(node.Text())); return;
-    default: node.Fail(std::string("a ") + KindName(kind) + " cannot be an element");
+    case ValueKind::U64:
+        Append(out, node.UInt64());
+        return;
+    case ValueKind::F32:
+        Append(out, static_cast<float>(node.Number()));
+        return;
+    case ValueKind::F64:
+        Append(out, node.Number());
+        return;
+    case ValueKind::TextPointer:
+        Append(out, KeepText(node.Text()));
+        return;
+    default:
+        node.Fail(std::string("a ") + KindName(kind) + " cannot be an element");
     }
 }
 

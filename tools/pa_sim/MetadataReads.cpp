@@ -88,9 +88,9 @@ std::vector<ReadValue> MetadataReadNames::Describe(const std::vector<MetadataRea
         const auto known = std::find_if(m_known.begin(), m_known.end(), [id](const Known& k) { return k.id == id; });
         ReadValue value;
         value.scope = fromStatic ? "static" : "request";
-        value.tag = known == m_known.end()                 ? HexText(id, 8)
+        value.tag = known == m_known.end()              ? HexText(id, 8)
                     : known->section == kAndroidSection ? known->name
-                                                          : known->section + "/" + known->name;
+                                                        : known->section + "/" + known->name;
         const bool seen = std::any_of(described.begin(), described.end(), [&value](const ReadValue& earlier) {
             return earlier.tag == value.tag && earlier.scope == value.scope;
         });
@@ -99,11 +99,13 @@ std::vector<ReadValue> MetadataReadNames::Describe(const std::vector<MetadataRea
         }
         if (read.found) {
             const MetadataEntry* entry =
-                known == m_known.end() ? nullptr : FindMetadataEntry(fromStatic ? device : request, known->section, known->name);
+                known == m_known.end() ? nullptr
+                                       : FindMetadataEntry(fromStatic ? device : request, known->section, known->name);
             // A value the host or the library wrote during the request has no scenario form.
-            value.value = entry != nullptr                                  ? entry->shown
-                          : known != m_known.end() && !known->shown.empty() ? nlohmann::json(known->shown)
-                                                                            : nlohmann::json("(written by the library)");
+            value.value = entry != nullptr ? entry->shown
+                          : known != m_known.end() && !known->shown.empty()
+                              ? nlohmann::json(known->shown)
+                              : nlohmann::json("(written by the library)");
         }
         described.push_back(std::move(value));
     }

@@ -47,7 +47,8 @@ public:
                                     const std::vector<MetadataEntry>& device) const;
 
     // The names of the `entries` whose tag is none of `readIds` (ids without flags).
-    static std::vector<std::string> Unread(const std::set<uint32_t>& readIds, const std::vector<MetadataEntry>& entries);
+    static std::vector<std::string> Unread(const std::set<uint32_t>& readIds,
+                                           const std::vector<MetadataEntry>& entries);
 
 private:
     struct Known {

@@ -175,33 +175,50 @@ std::vector<std::string> TagNames(const std::string& section)
 size_t ElementSize(ValueKind kind)
 {
     switch (kind) {
-    case ValueKind::U16: return 2;
+    case ValueKind::U16:
+        return 2;
     case ValueKind::I32:
     case ValueKind::U32:
-    case ValueKind::F32: return 4;
+    case ValueKind::F32:
+        return 4;
     case ValueKind::I64:
     case ValueKind::U64:
-    case ValueKind::F64: return 8;
-    case ValueKind::TextPointer: return sizeof(const char*);
-    default: return 1;
+    case ValueKind::F64:
+        return 8;
+    case ValueKind::TextPointer:
+        return sizeof(const char*);
+    default:
+        return 1;
     }
 }
 
 const char* KindName(ValueKind kind)
 {
     switch (kind) {
-    case ValueKind::U8: return "uint8";
-    case ValueKind::U16: return "uint16";
-    case ValueKind::I32: return "int32";
-    case ValueKind::U32: return "uint32";
-    case ValueKind::I64: return "int64";
-    case ValueKind::U64: return "uint64";
-    case ValueKind::F32: return "float";
-    case ValueKind::F64: return "double";
-    case ValueKind::Text: return "text";
-    case ValueKind::Bytes: return "bytes";
-    case ValueKind::Record: return "record";
-    case ValueKind::TextPointer: return "text";
+    case ValueKind::U8:
+        return "uint8";
+    case ValueKind::U16:
+        return "uint16";
+    case ValueKind::I32:
+        return "int32";
+    case ValueKind::U32:
+        return "uint32";
+    case ValueKind::I64:
+        return "int64";
+    case ValueKind::U64:
+        return "uint64";
+    case ValueKind::F32:
+        return "float";
+    case ValueKind::F64:
+        return "double";
+    case ValueKind::Text:
+        return "text";
+    case ValueKind::Bytes:
+        return "bytes";
+    case ValueKind::Record:
+        return "record";
+    case ValueKind::TextPointer:
+        return "text";
     }
     return "value";
 }

@@ -17,8 +17,9 @@ namespace {
 
 // The marker's first line; the lines after it are the paths the run wrote,
 // relative to the folder, a folder's with a '/' at its end.
-constexpr char kMarkerHeader[] = "# written by pa-sim: the files and folders below; the next run into this folder "
-                                 "replaces them and refuses a folder holding anything else";
+constexpr char kMarkerHeader[] =
+    "# written by pa-sim: the files and folders below; the next run into this folder "
+    "replaces them and refuses a folder holding anything else";
 // The most foreign entries a refusal names.
 constexpr size_t kShownForeign = 5;
 

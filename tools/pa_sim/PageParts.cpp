@@ -125,14 +125,16 @@ void ExifWritesTable(std::ostream& out, const nlohmann::json& writes)
 // the tag; a row whose file value is not the written one is marked.
 void FileExifTable(std::ostream& out, const nlohmann::json& rows)
 {
-    out << "<h4>EXIF in the file (" << rows.size() << " tags; marked: differs from the setEXIFTagInfo write)</h4>\n<table>";
+    out << "<h4>EXIF in the file (" << rows.size()
+        << " tags; marked: differs from the setEXIFTagInfo write)</h4>\n<table>";
     HeaderRow(out, {"name", "tag", "IFD", "type", "count", "in the file", "written", ""});
     for (const nlohmann::json& row : rows) {
         const bool differs = At(row, "differs") == true;
         const nlohmann::json& value = At(row, "value");
         out << (differs ? "<tr class=\"differs\">" : "<tr>") << Td("name", TextOf(row, "name"))
             << Td("num", TextOf(row, "tag")) << Td("name", TextOf(row, "ifd")) << Td("name", TextOf(row, "type"))
-            << Td("num", ValueText(At(row, "count"))) << Td("value", value.is_null() ? "(not in the file)" : ValueText(value))
+            << Td("num", ValueText(At(row, "count")))
+            << Td("value", value.is_null() ? "(not in the file)" : ValueText(value))
             << Td("value", ValueText(At(row, "written"))) << Td("mark", differs ? "differs" : "") << "</tr>\n";
     }
     out << "</table>\n";

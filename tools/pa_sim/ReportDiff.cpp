@@ -44,8 +44,8 @@ public:
     void Flatten(const json& value, const std::string& path, std::vector<std::string>& lines)
     {
         if (IsLogLine(value)) {
-            lines.push_back(path + ": " + Scalar(value["priority"], false) + " " + Scalar(value["tag"], false) +
-                            ": " + host_standin::LogCapture::MaskLine(Masked(value["message"].get<std::string>())));
+            lines.push_back(path + ": " + Scalar(value["priority"], false) + " " + Scalar(value["tag"], false) + ": " +
+                            host_standin::LogCapture::MaskLine(Masked(value["message"].get<std::string>())));
             for (const auto& [key, field] : value.items()) {
                 if (key != "priority" && key != "tag" && key != "message" && !IsLogRunField(key)) {
                     Flatten(field, path + "." + key, lines);
@@ -210,7 +210,8 @@ std::vector<Section> Sections(const json& report, Flattener& flattener)
                                          ? " " + command["kind"].get<std::string>()
                                          : "";
             Section section{"r" + std::to_string(r) + "c" + std::to_string(c),
-                            title + ", command " + std::to_string(c + 1) + kind, {}};
+                            title + ", command " + std::to_string(c + 1) + kind,
+                            {}};
             flattener.Flatten(command, "", section.lines);
             sections.push_back(std::move(section));
         }

@@ -21,8 +21,8 @@ namespace pa_sim {
 
 // The differences of `before` to `after` as a unified text headed by the two
 // labels, or empty when the reports agree.
-std::string ReportDifferences(const nlohmann::json& before, const nlohmann::json& after,
-                              const std::string& beforeLabel, const std::string& afterLabel);
+std::string ReportDifferences(const nlohmann::json& before, const nlohmann::json& after, const std::string& beforeLabel,
+                              const std::string& afterLabel);
 
 }  // namespace pa_sim
 

@@ -12,7 +12,7 @@ namespace pa_sim {
 namespace {
 
 // TIFF field type names, indexed by type number.
-constexpr const char* kFieldTypes[] = {"?",     "BYTE",   "ASCII",  "SHORT", "LONG",   "RATIONAL", "SBYTE",
+constexpr const char* kFieldTypes[] = {"?",         "BYTE",   "ASCII", "SHORT",     "LONG",  "RATIONAL", "SBYTE",
                                        "UNDEFINED", "SSHORT", "SLONG", "SRATIONAL", "FLOAT", "DOUBLE"};
 
 std::string FieldTypeName(uint32_t type)
@@ -24,8 +24,12 @@ nlohmann::json LogsJson(const std::vector<LogEntry>& logs)
 {
     nlohmann::json lines = nlohmann::json::array();
     for (const LogEntry& entry : logs) {
-        lines.push_back({{"time", entry.time}, {"pid", entry.pid}, {"tid", entry.tid},
-                         {"priority", std::string(1, entry.priority)}, {"tag", entry.tag}, {"message", entry.text}});
+        lines.push_back({{"time", entry.time},
+                         {"pid", entry.pid},
+                         {"tid", entry.tid},
+                         {"priority", std::string(1, entry.priority)},
+                         {"tag", entry.tag},
+                         {"message", entry.text}});
     }
     return lines;
 }
@@ -34,7 +38,9 @@ nlohmann::json LifecycleJson(const std::vector<LifecycleRecord>& records)
 {
     nlohmann::json out = nlohmann::json::array();
     for (const LifecycleRecord& record : records) {
-        out.push_back({{"camera", record.camera}, {"key", KeyText(record.key)}, {"calls", record.calls},
+        out.push_back({{"camera", record.camera},
+                       {"key", KeyText(record.key)},
+                       {"calls", record.calls},
                        {"log", LogsJson(record.logs)}});
     }
     return out;
@@ -42,10 +48,14 @@ nlohmann::json LifecycleJson(const std::vector<LifecycleRecord>& records)
 
 nlohmann::json ExifJson(const ExifWrite& write)
 {
-    nlohmann::json json = {{"tagId", HexText(write.tagId, 8)}, {"tag", HexText(write.exifTag, 4)},
-                           {"name", write.name},           {"type", FieldTypeName(write.type)},
-                           {"count", write.count},         {"copy", write.copy},
-                           {"value", write.value},         {"kept", write.kept}};
+    nlohmann::json json = {{"tagId", HexText(write.tagId, 8)},
+                           {"tag", HexText(write.exifTag, 4)},
+                           {"name", write.name},
+                           {"type", FieldTypeName(write.type)},
+                           {"count", write.count},
+                           {"copy", write.copy},
+                           {"value", write.value},
+                           {"kept", write.kept}};
     if (!write.meaning.empty()) {
         json["meaning"] = write.meaning;
     }
@@ -87,8 +97,9 @@ void TextCommand(std::ostream& out, const CommandRecord& command)
             for (const nlohmann::json& read : value) {
                 const std::string tag = read["tag"].get<std::string>();
                 const std::string scope = read["scope"].get<std::string>();
-                out << "    read " << tag << " (" << scope << ") = "
-                    << (read["value"].is_null() ? "absent: " + AbsentTagNote(tag) : read["value"].dump()) << "\n";
+                out << "    read " << tag << " (" << scope
+                    << ") = " << (read["value"].is_null() ? "absent: " + AbsentTagNote(tag) : read["value"].dump())
+                    << "\n";
             }
         } else {
             out << "    used " << name << " = " << value.dump() << "\n";
@@ -140,11 +151,13 @@ nlohmann::json RequestJson(const RequestRecord& request)
         for (const ExifWrite& write : command.exifWrites) {
             exif.push_back(ExifJson(write));
         }
+        // clang-format off
         nlohmann::json json = {{"kind", command.kind},       {"inputs", command.inputs},
                                {"effective", command.effective}, {"skipped", command.skipped},
                                {"corrections", corrections},  {"exif", exif},
                                {"results", command.results},  {"log", LogsJson(command.logs)},
                                {"files", command.files}};
+        // clang-format on
         if (!command.fileExif.is_null()) {
             json["jpegExif"] = command.fileExif;
         }
@@ -169,9 +182,9 @@ void ReportWriter::Check()
 
 void ReportWriter::Begin(const RunRecord& run)
 {
-    m_json << "{\n  \"scenario\": " << nlohmann::json(run.scenario).dump() << ",\n  \"description\": "
-           << nlohmann::json(run.description).dump() << ",\n  \"open\": " << Indented(LifecycleJson(run.opens), 2)
-           << ",\n  \"requests\": [";
+    m_json << "{\n  \"scenario\": " << nlohmann::json(run.scenario).dump()
+           << ",\n  \"description\": " << nlohmann::json(run.description).dump()
+           << ",\n  \"open\": " << Indented(LifecycleJson(run.opens), 2) << ",\n  \"requests\": [";
     m_text << "Scenario " << run.scenario << "\n";
     if (!run.description.empty()) {
         m_text << run.description << "\n";

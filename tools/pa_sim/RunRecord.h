@@ -68,7 +68,7 @@ struct RequestRecord {
     unsigned long key = 0;
     nlohmann::json host = nlohmann::json::object();      // what the host services answered
     nlohmann::json metadata = nlohmann::json::object();  // section -> tag -> value as given
-    std::vector<std::string> warnings;  // tags of the request's metadata the library never read
+    std::vector<std::string> warnings;                   // tags of the request's metadata the library never read
     std::vector<CommandRecord> commands;
 };
 
@@ -85,7 +85,7 @@ struct RunRecord {
     std::string description;
     std::vector<LifecycleRecord> opens;  // the requests go to the run's sink as they complete
     std::vector<LifecycleRecord> closes;
-    std::vector<std::string> files;  // pictures drawn after the last request
+    std::vector<std::string> files;     // pictures drawn after the last request
     std::vector<std::string> warnings;  // static tags the library never read
     int pid = 0;
     bool stable = false;  // no times, ids or addresses (pa-sim --stable)

@@ -70,9 +70,10 @@ void CheckSizeTags(const ScenarioNode& node, const std::vector<MetadataEntry>& e
         std::memcpy(&count, size->bytes.data(), std::min(sizeof(count), size->bytes.size()));
         const size_t held = data != nullptr ? data->bytes.size() : 0;
         if (count > held) {
-            node.At(row.section).At(row.size).Fail("expected at most " + std::to_string(held) + ", the bytes \"" +
-                                                     row.data + "\" holds in this metadata, found " +
-                                                     std::to_string(count));
+            node.At(row.section)
+                .At(row.size)
+                .Fail("expected at most " + std::to_string(held) + ", the bytes \"" + row.data +
+                      "\" holds in this metadata, found " + std::to_string(count));
         }
     }
 }
@@ -156,7 +157,8 @@ Camera ParseCamera(const ScenarioNode& node)
             member.FailAtKey(UnknownNameMessage("field", name, known));
         }
         if (!opened || utility->parseInit == nullptr) {
-            member.FailAtKey("settings for " + name + (opened ? ", which takes none" : ", which the camera does not open"));
+            member.FailAtKey("settings for " + name +
+                             (opened ? ", which takes none" : ", which the camera does not open"));
         }
     }
     return camera;

@@ -113,8 +113,7 @@ std::shared_ptr<const ScenarioSource> ScenarioSource::FromText(const std::string
 ScenarioNode::ScenarioNode(std::shared_ptr<const ScenarioSource> source, const nlohmann::json* value,
                            std::string pointer)
     : m_source(std::move(source)), m_value(value), m_pointer(std::move(pointer))
-{
-}
+{}
 
 ScenarioNode ScenarioNode::Root(std::shared_ptr<const ScenarioSource> source)
 {
@@ -151,8 +150,8 @@ ScenarioNode ScenarioNode::At(const std::string& key) const
     const std::string pointer = SourcePositions::Child(m_pointer, key);
     if (found == m_value->end()) {
         // Named by the absent member's pointer, placed at the object that lacks it.
-        throw ScenarioError(Located(m_source->path, m_source->positions->Value(m_pointer), pointer,
-                                    "missing field \"" + key + "\""));
+        throw ScenarioError(
+            Located(m_source->path, m_source->positions->Value(m_pointer), pointer, "missing field \"" + key + "\""));
     }
     return ScenarioNode(m_source, &*found, pointer);
 }
@@ -286,13 +285,20 @@ void ScenarioNode::FailAtKey(const std::string& message) const
 std::string ScenarioNode::TypeName() const
 {
     switch (m_value->type()) {
-    case nlohmann::json::value_t::object: return "an object";
-    case nlohmann::json::value_t::array: return "an array";
-    case nlohmann::json::value_t::string: return "a string";
-    case nlohmann::json::value_t::boolean: return "a boolean";
-    case nlohmann::json::value_t::null: return "null";
-    case nlohmann::json::value_t::number_float: return "a fractional number";
-    default: return "an integer";
+    case nlohmann::json::value_t::object:
+        return "an object";
+    case nlohmann::json::value_t::array:
+        return "an array";
+    case nlohmann::json::value_t::string:
+        return "a string";
+    case nlohmann::json::value_t::boolean:
+        return "a boolean";
+    case nlohmann::json::value_t::null:
+        return "null";
+    case nlohmann::json::value_t::number_float:
+        return "a fractional number";
+    default:
+        return "an integer";
     }
 }
 

@@ -2,13 +2,13 @@
 
 #include <android/log.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <ctime>
 #include <memory>
 #include <set>
-#include <unistd.h>
 
 #include "host_standin/CamxLog.h"
 #include "host_standin/HostProxy.h"
@@ -69,8 +69,7 @@ public:
           m_pid(stable ? 0 : static_cast<int>(getpid())),
           m_tid(stable ? 0 : static_cast<int>(gettid())),
           m_addresses(std::move(keys))
-    {
-    }
+    {}
 
     std::vector<LogEntry> Take(const std::string& time)
     {
@@ -210,7 +209,8 @@ RunRecord RunScenario(const Scenario& scenario, const std::string& outputFolder,
             context.filePrefix = FilePrefix(i, request.name) + (c > 0 ? "-" + std::to_string(c + 1) : "");
             context.init = nullptr;
             for (const OpenedUtility& opened : camera->utilities) {
-                context.init = opened.type == request.commands[c].command->UtilityType() ? opened.init.get() : context.init;
+                context.init =
+                    opened.type == request.commands[c].command->UtilityType() ? opened.init.get() : context.init;
             }
             request.commands[c].command->Effective(context, commandRecord);
             logs.Take(time);
@@ -221,7 +221,8 @@ RunRecord RunScenario(const Scenario& scenario, const std::string& outputFolder,
             nlohmann::json read = nlohmann::json::array();
             const std::vector<MetadataRead> runReads = TakeMetadataReads();
             NoteReadIds(runReads, requestReads);
-            const std::vector<ReadValue> reads = readNames.Describe(runReads, request.metadata, scenario.staticMetadata);
+            const std::vector<ReadValue> reads =
+                readNames.Describe(runReads, request.metadata, scenario.staticMetadata);
             for (const ReadValue& value : reads) {
                 read.push_back({{"tag", value.tag}, {"scope", value.scope}, {"value", value.value}});
             }
@@ -234,7 +235,8 @@ RunRecord RunScenario(const Scenario& scenario, const std::string& outputFolder,
         staticReads.insert(requestReads.begin(), requestReads.end());
         if (readsObserved) {
             for (const std::string& tag : MetadataReadNames::Unread(requestReads, request.metadata)) {
-                requestRecord.warnings.push_back("tag " + tag + " given in the request metadata: the library never read it");
+                requestRecord.warnings.push_back("tag " + tag +
+                                                 " given in the request metadata: the library never read it");
             }
         }
         sink.Request(requestRecord);
@@ -255,9 +257,8 @@ RunRecord RunScenario(const Scenario& scenario, const std::string& outputFolder,
     initRecords.clear();
     run.files = faceSequences.Draw(outputFolder);
     const bool anyEis = std::any_of(scenario.requests.begin(), scenario.requests.end(), [](const Request& request) {
-        return std::any_of(request.commands.begin(), request.commands.end(), [](const auto& command) {
-            return command.command->UtilityType() == UTILS_TYPE_EIS;
-        });
+        return std::any_of(request.commands.begin(), request.commands.end(),
+                           [](const auto& command) { return command.command->UtilityType() == UTILS_TYPE_EIS; });
     });
     if (!anyEis) {
         for (const std::string& tag : MetadataReadNames::Unread(staticReads, scenario.staticMetadata)) {

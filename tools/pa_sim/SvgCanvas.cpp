@@ -48,8 +48,8 @@ void SvgCanvas::Close(const Stroke& stroke)
 
 void SvgCanvas::Rect(double x, double y, double width, double height, const Stroke& stroke, const std::string& fill)
 {
-    Open("rect") << " x=\"" << Number(x) << "\" y=\"" << Number(y) << "\" width=\"" << Number(width)
-                 << "\" height=\"" << Number(height) << "\" fill=\"" << fill << "\"";
+    Open("rect") << " x=\"" << Number(x) << "\" y=\"" << Number(y) << "\" width=\"" << Number(width) << "\" height=\""
+                 << Number(height) << "\" fill=\"" << fill << "\"";
     Close(stroke);
 }
 
@@ -90,10 +90,9 @@ void SvgCanvas::Text(Point at, const std::string& text, double size, const std::
 
 std::string SvgCanvas::Document() const
 {
-    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Number(m_width) + "\" height=\"" +
-           Number(m_height) + "\" viewBox=\"0 0 " + Number(m_width) + " " + Number(m_height) + "\">\n" +
-           "<rect x=\"0\" y=\"0\" width=\"" + Number(m_width) + "\" height=\"" + Number(m_height) +
-           "\" fill=\"#ffffff\"/>\n" + m_body.str() + "</svg>\n";
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Number(m_width) + "\" height=\"" + Number(m_height) +
+           "\" viewBox=\"0 0 " + Number(m_width) + " " + Number(m_height) + "\">\n" + "<rect x=\"0\" y=\"0\" width=\"" +
+           Number(m_width) + "\" height=\"" + Number(m_height) + "\" fill=\"#ffffff\"/>\n" + m_body.str() + "</svg>\n";
 }
 
 void SvgCanvas::Save(const std::string& path) const

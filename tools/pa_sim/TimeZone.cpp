@@ -1,8 +1,8 @@
 #include "tools/pa_sim/TimeZone.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
-#include <algorithm>
 #include <fstream>
 
 namespace pa_sim {
@@ -44,8 +44,7 @@ std::string TimeZoneFault(const std::string& zone)
             return "";
         }
     }
-    return "expected \"UTC\" or a time zone of " + ZoneDatabase() + " such as \"Europe/Paris\", found \"" + zone +
-           "\"";
+    return "expected \"UTC\" or a time zone of " + ZoneDatabase() + " such as \"Europe/Paris\", found \"" + zone + "\"";
 }
 
 void UseTimeZone(const std::string& zone)

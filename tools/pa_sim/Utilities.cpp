@@ -1,6 +1,5 @@
 #include "tools/pa_sim/Utilities.h"
 
-
 #include "platform_adapter/utils/UtilsType.h"
 #include "tools/pa_sim/EisCommand.h"
 #include "tools/pa_sim/FaceCommand.h"
@@ -15,10 +14,12 @@ namespace {
 using namespace QxNimb::Platform::Utils;
 
 constexpr UtilityRow kUtilities[] = {
+    // clang-format off
     {"jpeg", UTILS_TYPE_JPEG, &ParseJpegSettings},
     {"face", UTILS_TYPE_FD, &ParseFaceSettings},
     {"eis", UTILS_TYPE_EIS, &ParseEisSettings},
     {"image_buffer", UTILS_TYPE_IMAGE_BUFFER, nullptr},
+    // clang-format on
     {"ife", UTILS_TYPE_HWL_IFE, nullptr},
 };
 

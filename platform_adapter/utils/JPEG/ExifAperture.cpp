@@ -27,7 +27,7 @@ constexpr float kFNumbers[] = {
     0.95f, 1.2f, 1.4f, 2.0f, 2.4f, 2.8f, 3.2f, 3.5f, 4.0f, 4.5f, 5.6f, 6.3f, 7.1f, 8.0f, 11.0f, 13.0f, 16.0f,
 };
 constexpr float kNewFNumbers[] = {
-    1.2f, 1.4f, 1.6f, 1.8f, 2.0f, 2.2f, 2.5f, 2.8f, 3.2f, 3.5f, 4.0f, 4.5f,
+    1.2f, 1.4f, 1.6f, 1.8f, 2.0f, 2.2f, 2.5f,  2.8f,  3.2f,  3.5f,  4.0f,  4.5f,
     5.0f, 5.6f, 6.3f, 7.1f, 8.0f, 9.0f, 10.0f, 11.0f, 13.0f, 14.0f, 16.0f,
 };
 static_assert(std::size(kFNumbers) == 17 && std::size(kNewFNumbers) == 23, "F-number tables");
@@ -102,7 +102,8 @@ void JPEGUtils::UpdateTaviqApertureVal(void* params)
 
     const int32_t highestIndex = HighestApertureIndex(newApertureCapability);
     const std::optional<int32_t> apertureValue = ReadFreshValue<int32_t>("apertureValue", kOperation);
-    const int32_t index = apertureValue.has_value() ? std::clamp(*apertureValue, 0, highestIndex) : kDefaultApertureIndex;
+    const int32_t index =
+        apertureValue.has_value() ? std::clamp(*apertureValue, 0, highestIndex) : kDefaultApertureIndex;
 
     if (ReadFreshTag("apertureMode").pData == nullptr) {
         PA_LOGE(kJpegTag, kOperation, "%s<%d>: get apertureMode failed");

@@ -22,6 +22,7 @@ struct IsoRow {
     int isoSpeed;
 };
 constexpr IsoRow kIsoTable[] = {
+    // clang-format off
     {56, 50},
     {71, 64},
     {89, 80},
@@ -56,6 +57,7 @@ constexpr IsoRow kIsoTable[] = {
     {156700, 102400},
     {254800, 204800},
     {469600, 409600},
+    // clang-format on
 };
 static_assert(std::size(kIsoTable) == 34, "34 ISO rows");
 constexpr int kIsoFirstLowerBound = 44;
@@ -134,7 +136,8 @@ void JPEGUtils::UpdateTaviqEV(void* params)
     }
     // The biased value truncated to tenths is the bias rounded half away from zero.
     const float ev = GetTaviqEV();
-    StoreHostField<int32_t>(record->value1, 0, Platform::detail::SaturatingTrunc<int32_t>(ev * static_cast<float>(kEvDenominator)));
+    StoreHostField<int32_t>(record->value1, 0,
+                            Platform::detail::SaturatingTrunc<int32_t>(ev * static_cast<float>(kEvDenominator)));
     StoreHostField<int32_t>(record->value1, sizeof(int32_t), kEvDenominator);
 }
 

@@ -16,8 +16,8 @@
 namespace QxNimb::Platform::Utils {
 
 using detail::kJpegTag;
-using Platform::detail::LoadHostField;
 using detail::LowByte;
+using Platform::detail::LoadHostField;
 using Platform::detail::StoreHostField;
 
 namespace {

@@ -85,8 +85,7 @@ void JPEGUtils::UpdatetEXIFGPSDateTimeStamp(void* params)
         return;
     }
     const uint32_t timeStamp[kTimeStampRationals * 2] = {
-        static_cast<uint32_t>(utc.tm_hour), kWholeUnits,
-        static_cast<uint32_t>(utc.tm_min),  kWholeUnits,
+        static_cast<uint32_t>(utc.tm_hour), kWholeUnits, static_cast<uint32_t>(utc.tm_min), kWholeUnits,
         static_cast<uint32_t>(utc.tm_sec),  kWholeUnits,
     };
     WriteExifTag(ExifTagId::kGpsDateStamp, EXIF_TYPE_ASCII, kExifValueCopied, static_cast<uint32_t>(dateLength + 1),

@@ -24,18 +24,18 @@ struct CommandRow {
 };
 
 constexpr CommandRow kCommandTable[] = {
-    {JPEGUtils::CMD_UPDATE_JPEG_EXIF_DATA,      &JPEGUtils::UpdateJpegExifData},
-    {JPEGUtils::CMD_UPDATE_ISO,                 &JPEGUtils::UpdateProfExifIso},
-    {JPEGUtils::CMD_UPDATE_DATE_TIME,           &JPEGUtils::UpdateExifDataTime},
-    {JPEGUtils::CMD_UPDATE_APERTURE,            &JPEGUtils::UpdateTaviqApertureVal},
-    {JPEGUtils::CMD_UPDATE_FOCAL_LENGTH,        &JPEGUtils::UpdateFocalLength},
-    {JPEGUtils::CMD_UPDATE_EV,                  &JPEGUtils::UpdateTaviqEV},
-    {JPEGUtils::CMD_UPDATE_WHITE_BALANCE,       &JPEGUtils::UpdateEXIFWhiteBalance},
-    {JPEGUtils::CMD_UPDATE_FLASH,               &JPEGUtils::UpdateEXIFFlashData},
-    {JPEGUtils::CMD_UPDATE_GPS_COORDINATES,     &JPEGUtils::UpdatetEXIFGPSCoordinates},
+    {JPEGUtils::CMD_UPDATE_JPEG_EXIF_DATA, &JPEGUtils::UpdateJpegExifData},
+    {JPEGUtils::CMD_UPDATE_ISO, &JPEGUtils::UpdateProfExifIso},
+    {JPEGUtils::CMD_UPDATE_DATE_TIME, &JPEGUtils::UpdateExifDataTime},
+    {JPEGUtils::CMD_UPDATE_APERTURE, &JPEGUtils::UpdateTaviqApertureVal},
+    {JPEGUtils::CMD_UPDATE_FOCAL_LENGTH, &JPEGUtils::UpdateFocalLength},
+    {JPEGUtils::CMD_UPDATE_EV, &JPEGUtils::UpdateTaviqEV},
+    {JPEGUtils::CMD_UPDATE_WHITE_BALANCE, &JPEGUtils::UpdateEXIFWhiteBalance},
+    {JPEGUtils::CMD_UPDATE_FLASH, &JPEGUtils::UpdateEXIFFlashData},
+    {JPEGUtils::CMD_UPDATE_GPS_COORDINATES, &JPEGUtils::UpdatetEXIFGPSCoordinates},
     {JPEGUtils::CMD_UPDATE_GPS_DATE_TIME_STAMP, &JPEGUtils::UpdatetEXIFGPSDateTimeStamp},
-    {JPEGUtils::CMD_GET_GPS_ENABLE,             &JPEGUtils::GetGPSEnable},
-    {JPEGUtils::CMD_UPDATE_EXPOSURE_TIME,       &JPEGUtils::UpdateTaviqExpo},
+    {JPEGUtils::CMD_GET_GPS_ENABLE, &JPEGUtils::GetGPSEnable},
+    {JPEGUtils::CMD_UPDATE_EXPOSURE_TIME, &JPEGUtils::UpdateTaviqExpo},
 };
 
 // CamX's log group of this utility and the source file its errors name.
@@ -76,9 +76,8 @@ const JPEGCmdParams* RecordWithBothValues(const void* params, const char* operat
 
 void LogCamxError(const char* format, const char* operation)
 {
-    CamX::Log::LogSystem(kCamxLogGroup, kCamxErrorLevel, kCamxLogValue, format,
-                         CamX::Log::GroupToString(kCamxLogGroup), CamX::Log::GetFileName(kCamxSourceFile),
-                         operation);
+    CamX::Log::LogSystem(kCamxLogGroup, kCamxErrorLevel, kCamxLogValue, format, CamX::Log::GroupToString(kCamxLogGroup),
+                         CamX::Log::GetFileName(kCamxSourceFile), operation);
 }
 
 }  // namespace detail

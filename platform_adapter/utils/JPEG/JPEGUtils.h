@@ -118,8 +118,7 @@ private:
     // One getDataList call for `count` tags (at most kMaxTagsPerRead); every slot
     // stays null when the callable or the host table is missing. `pSizes`, when
     // given, receives the size the host reported for each value (0: unknown).
-    PA_HIDDEN void ReadTags(const uint32_t* pTagIds, void** ppSlots, uint32_t count,
-                            uint64_t* pSizes = nullptr) const;
+    PA_HIDDEN void ReadTags(const uint32_t* pTagIds, void** ppSlots, uint32_t count, uint64_t* pSizes = nullptr) const;
     PA_HIDDEN HostTagValue ReadTag(uint32_t tagId) const;
     // A tag of the capture section with the id its first successful lookup fixed
     // (detail::CachedTag).

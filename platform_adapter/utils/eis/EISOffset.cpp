@@ -34,9 +34,9 @@ struct OisVendorPathRow {
 
 // The OIS module of each physical role; other roles have no vendor file.
 constexpr OisVendorPathRow kOisVendorPaths[] = {
-    {ZRA_PHYSICAL_CAMERA_MAIN,           kOisMainVendorPath},
+    {ZRA_PHYSICAL_CAMERA_MAIN, kOisMainVendorPath},
     {ZRA_PHYSICAL_CAMERA_MAIN_SECONDARY, kOisMainVendorPath},
-    {ZRA_PHYSICAL_CAMERA_TELE,           kOisTeleVendorPath},
+    {ZRA_PHYSICAL_CAMERA_TELE, kOisTeleVendorPath},
 };
 
 constexpr int kUnknownOisVendorId = -1;
@@ -155,15 +155,16 @@ void EISUtils::CacheCameraId()
         return;
     }
     constexpr uint64_t kSensorAttrInfoBytes = kEISSensorAttrInfoCount * sizeof(EISSensorAttrInfo);
-    const void* pValue = Platform::detail::BoundedHostValue(ReadMetadataValue(kDeviceCapabilitiesSection, kSensorAttrInfoTag),
-                                                            kSensorAttrInfoBytes, detail::kEISLogTag, "CacheCameraId",
-                                                            kSensorAttrInfoTag);
+    const void* pValue = Platform::detail::BoundedHostValue(
+        ReadMetadataValue(kDeviceCapabilitiesSection, kSensorAttrInfoTag), kSensorAttrInfoBytes, detail::kEISLogTag,
+        "CacheCameraId", kSensorAttrInfoTag);
     if (pValue == nullptr) {
         return;
     }
     try {
         for (size_t i = 0; i < kEISSensorAttrInfoCount; ++i) {
-            const auto record = Platform::detail::LoadHostField<EISSensorAttrInfo>(pValue, i * sizeof(EISSensorAttrInfo));
+            const auto record =
+                Platform::detail::LoadHostField<EISSensorAttrInfo>(pValue, i * sizeof(EISSensorAttrInfo));
             if (record.valid == kEISSensorAttrValid) {
                 m_cameraIdMap[static_cast<int>(record.cameraId)] =
                     static_cast<zra_physical_camera_id>(record.physicalRole);

@@ -52,8 +52,7 @@ EISUtils::EISUtils()
       m_cameraInfo(),
       m_paramType(0),
       m_offsetPack()
-{
-}
+{}
 
 EISUtils::~EISUtils() = default;
 
@@ -65,18 +64,18 @@ std::string& EISUtils::GetUtilsName()
 void EISUtils::ExecuteCmd(void* params, int cmd)
 {
     switch (cmd) {
-        case CMD_UPDATE_MATRIX:
-            UpdateMatrix(params);
-            break;
-        case CMD_CACHE_EIS_MARGIN:
-            CacheEISMargin(params);
-            break;
-        case CMD_CLEAR_CACHE:
-            ClearCache();
-            break;
-        default:
-            PA_LOGE(detail::kEISLogTag, "ExecuteCmd", "%s<%d>: UnSupport Command now");
-            break;
+    case CMD_UPDATE_MATRIX:
+        UpdateMatrix(params);
+        break;
+    case CMD_CACHE_EIS_MARGIN:
+        CacheEISMargin(params);
+        break;
+    case CMD_CLEAR_CACHE:
+        ClearCache();
+        break;
+    default:
+        PA_LOGE(detail::kEISLogTag, "ExecuteCmd", "%s<%d>: UnSupport Command now");
+        break;
     }
 }
 

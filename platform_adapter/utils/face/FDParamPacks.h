@@ -37,13 +37,13 @@ static_assert(offsetof(FDCameraFaceROIInput, info) == 0, "host layout");
 static_assert(offsetof(FDCameraFaceROIInput, keepResult) == 1864, "host layout");
 static_assert(sizeof(FDCameraFaceROIInput) == 1872, "host layout");
 
-using FDUnStabilizationPack = ExInParamPack<FDResults>;                  // command 0, in and out
-using FDReferenceFramePack = ExInParamPack<FDReferenceFrameInput>;       // command 1, in
-using FDRectanglePack = ExInParamPack<CHIRectangle>;                     // command 1 out, command 2 in and out
-using FDSmoothFacePack = ExInParamPack<QxFDRectangle>;                   // command 3, in and out
-using FDCameraFaceROIPack = ExInParamPack<FDCameraFaceROIInput>;         // command 4, in
-using FDFaceROIInformationPack = ExInParamPack<FaceROIInformation>;      // command 4, out
-using FDDeviceOrientationPack = ExInParamPack<int32_t>;                  // command 5, in
+using FDUnStabilizationPack = ExInParamPack<FDResults>;              // command 0, in and out
+using FDReferenceFramePack = ExInParamPack<FDReferenceFrameInput>;   // command 1, in
+using FDRectanglePack = ExInParamPack<CHIRectangle>;                 // command 1 out, command 2 in and out
+using FDSmoothFacePack = ExInParamPack<QxFDRectangle>;               // command 3, in and out
+using FDCameraFaceROIPack = ExInParamPack<FDCameraFaceROIInput>;     // command 4, in
+using FDFaceROIInformationPack = ExInParamPack<FaceROIInformation>;  // command 4, out
+using FDDeviceOrientationPack = ExInParamPack<int32_t>;              // command 5, in
 
 static_assert(offsetof(FDUnStabilizationPack, m_paramType) == 38604, "host layout");
 static_assert(sizeof(FDUnStabilizationPack) == 38608, "host layout");

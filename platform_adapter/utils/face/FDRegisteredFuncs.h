@@ -15,7 +15,7 @@ struct FDRegisteredFuncs {
     GetDataListFunc getDataList;             // reads request metadata
     std::function<int()> getZoomSourceMode;  // asked only when hasZoomSourceMode answers true
     std::function<bool()> hasZoomSourceMode;
-    WriteDataListFunc WriteDataList;         // writes request metadata
+    WriteDataListFunc WriteDataList;  // writes request metadata
 };
 using FDRegisteredFuncsLayout =
     NaturalLayout<GetDataListFunc, std::function<int()>, std::function<bool()>, WriteDataListFunc>;

@@ -18,9 +18,9 @@ namespace QxNimb::Platform::Utils {
 
 namespace {
 
+using detail::FDCachedTag;
 using Platform::detail::LoadHostField;
 using Platform::detail::SaturatingTrunc;
-using detail::FDCachedTag;
 
 constexpr char kTag[] = "FDUtils";
 
@@ -105,8 +105,8 @@ bool CopyFittingFaceList(const HostTagValue& faceList, const char* pOperation, q
     if (held < named) {
         PA_LOGW(kTag, pOperation, "%s<%d>: %s holds %llu bytes, %llu needed: %d of its %d faces read",
                 detail::kFaceRectsTag.name, static_cast<unsigned long long>(faceList.size),
-                static_cast<unsigned long long>(kHeadBytes + static_cast<uint64_t>(named) * sizeof(QxFaceRecord)),
-                held, counted);
+                static_cast<unsigned long long>(kHeadBytes + static_cast<uint64_t>(named) * sizeof(QxFaceRecord)), held,
+                counted);
     }
     list.faceCount = held;
     for (int32_t i = 0; i < held; ++i) {
@@ -195,10 +195,10 @@ bool FDUtils::IsQxSEFaceAlgoSupport() const
     // The entries the host's size holds: a shorter list is complete when -1 ends
     // it among them; one that ends without -1 is absent (WARN).
     int32_t scenes[kQxSEFaceSceneCount] = {};
-    const size_t entries = sceneList.size == 0
-                               ? kQxSEFaceSceneCount
-                               : static_cast<size_t>(std::min<uint64_t>(sceneList.size / sizeof(int32_t),
-                                                                        kQxSEFaceSceneCount));
+    const size_t entries =
+        sceneList.size == 0
+            ? kQxSEFaceSceneCount
+            : static_cast<size_t>(std::min<uint64_t>(sceneList.size / sizeof(int32_t), kQxSEFaceSceneCount));
     if (entries != 0 && memcpy_s(scenes, sizeof(scenes), sceneList.pData, entries * sizeof(int32_t)) != SEC_OK) {
         PA_LOGE(kTag, kOp, "%s<%d>: memcpy_s failed!");
     }
@@ -278,8 +278,8 @@ int FDUtils::GetEISOffsetInfo(float* pOffsetX, float* pOffsetY, unsigned int* pW
     }
     // Four doubles: offset x, offset y, width, height.
     using EISOffsetValue = std::array<double, 4>;
-    const void* pData = Platform::detail::BoundedHostValue(offsetValue, sizeof(EISOffsetValue), kTag, kOp,
-                                                           detail::kEISOffsetTag.name);
+    const void* pData =
+        Platform::detail::BoundedHostValue(offsetValue, sizeof(EISOffsetValue), kTag, kOp, detail::kEISOffsetTag.name);
     if (pData == nullptr) {
         return kNotRead;
     }

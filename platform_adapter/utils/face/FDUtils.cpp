@@ -67,8 +67,7 @@ FDUtils::FDUtils()
       m_orientationInput(0),
       m_utilsName("FDUtils")
 {
-    PA_LOGI(kTag, "FDUtils", "%s<%d>: Check handle TaviqFDManager FDUtils : %p",
-            static_cast<void*>(m_fdManager.get()));
+    PA_LOGI(kTag, "FDUtils", "%s<%d>: Check handle TaviqFDManager FDUtils : %p", static_cast<void*>(m_fdManager.get()));
 }
 
 FDUtils::~FDUtils()
@@ -143,8 +142,7 @@ void FDUtils::UpdateReferenceFrameROI(void* params, void*& out)
         float zoomRatio = GetCurrentZoomRatio();
         UpdateZoomRatio(zoomRatio);
         m_fdManager->UpdateReferenceFrameROI(zoomRatio, m_refFrameInput.refDim, m_refFrameInput.streamDim,
-                                             m_refFrameInput.sourceDim, m_refFrameInput.cropRect,
-                                             m_refFrameInput.roi);
+                                             m_refFrameInput.sourceDim, m_refFrameInput.cropRect, m_refFrameInput.roi);
     }
     Answer(m_refFrameInput.roi, m_refFrameAnswer, m_paramType, out);
 }

@@ -36,8 +36,8 @@ int32_t ReadFaceCount(const qxFaceInfo* pInfo)
 
 QxFaceRecord ReadFace(const qxFaceInfo* pInfo, int32_t index)
 {
-    return LoadHostField<QxFaceRecord>(
-        pInfo, offsetof(qxFaceInfo, faces) + static_cast<size_t>(index) * sizeof(QxFaceRecord));
+    return LoadHostField<QxFaceRecord>(pInfo,
+                                       offsetof(qxFaceInfo, faces) + static_cast<size_t>(index) * sizeof(QxFaceRecord));
 }
 
 bool IsListedFace(const qxFaceInfo& info, int index)
@@ -91,14 +91,13 @@ void ClampIntoBoundary(const CHIRectangle& boundary, CHIRectangle& rect)
 
 TaviqFDManager::TaviqFDManager()
     : m_smoothFactor(kSmoothFactor), m_delayLimit(kDelayLimit), m_stabROIBoundary{0, 0, 0, 0}
-{
-}
+{}
 
 // All arithmetic is single precision, in the order written (the library is
 // built without floating-point contraction).
-void TaviqFDManager::UpdateReferenceFrameROI(float zoomRatio, const CHIDimension& refDim,
-                                             const CHIDimension& streamDim, const CHIDimension& sourceDim,
-                                             const CHIRectangle& cropRect, CHIRectangle& roi)
+void TaviqFDManager::UpdateReferenceFrameROI(float zoomRatio, const CHIDimension& refDim, const CHIDimension& streamDim,
+                                             const CHIDimension& sourceDim, const CHIRectangle& cropRect,
+                                             CHIRectangle& roi)
 {
     const float refW = static_cast<float>(refDim.width);
     const float refH = static_cast<float>(refDim.height);

@@ -17,11 +17,11 @@ namespace QxNimb::Platform::Utils {
 
 // Smoothing history of one face id; a new entry is all zero.
 struct QxFDFaceROI {
-    float cord[4];      // last smoothed rectangle: left, top, right, bottom
-    int32_t frameId;    // low 32 bits of the frame number of the last update
-    int32_t delay;      // consecutive stable updates
-    float zoomRatio;    // zoom ratio of the last update
-    uint32_t sceneMode; // scene mode of the last update
+    float cord[4];       // last smoothed rectangle: left, top, right, bottom
+    int32_t frameId;     // low 32 bits of the frame number of the last update
+    int32_t delay;       // consecutive stable updates
+    float zoomRatio;     // zoom ratio of the last update
+    uint32_t sceneMode;  // scene mode of the last update
 };
 
 class PA_EXPORT TaviqFDManager {

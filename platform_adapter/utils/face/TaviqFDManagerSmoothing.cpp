@@ -169,8 +169,8 @@ void TaviqFDManager::FillAllFacePitch(FaceROIInformation* pInfo)
     }
     FillFaceAttribute(*pInfo, m_facePitch, &FaceROIEntry::pitch, kDefaultPitch, [](int i, int unstab, int stab) {
         PA_LOGI(kTag, "FillAllFacePitch",
-                "%s<%d>: %s Face[%d]: [unstabilizedROI pitch, stabilizedROI pitch] - [%d, %d]", "FillAllFacePitch",
-                i, unstab, stab);
+                "%s<%d>: %s Face[%d]: [unstabilizedROI pitch, stabilizedROI pitch] - [%d, %d]", "FillAllFacePitch", i,
+                unstab, stab);
     });
 }
 

@@ -16,12 +16,12 @@
 // shorter than the reader needs counts as absent and is logged at WARN. A word of
 // 0 is trusted: the reader reads what it needs (texts up to their
 // terminator or their length limit).
-using GetDataListFunc = std::function<int(uint32_t* pTagIds, void** ppData, uint64_t* pCounts,
-                                          uint32_t tagCount, uint32_t reserved1, uint32_t reserved2)>;
+using GetDataListFunc = std::function<int(uint32_t* pTagIds, void** ppData, uint64_t* pCounts, uint32_t tagCount,
+                                          uint32_t reserved1, uint32_t reserved2)>;
 
 // Writes request metadata: tag ids, data pointers, counts, tag count, one trailing value.
-using WriteDataListFunc = std::function<int(uint32_t* pTagIds, void** ppData, uint32_t* pCounts,
-                                            uint32_t tagCount, uint32_t reserved)>;
+using WriteDataListFunc =
+    std::function<int(uint32_t* pTagIds, void** ppData, uint32_t* pCounts, uint32_t tagCount, uint32_t reserved)>;
 
 // Flags OR-ed into a tag id before a metadata read.
 constexpr uint32_t kRequestMetadataFlag = 0x08000000;

@@ -96,9 +96,9 @@ static_assert(alignof(CamnocBWParams) == CamnocBWLayout::Alignment(), "host layo
 
 // Host reader of the stage record: tag ids, data slots, 64-bit words, tag count,
 // then 0, the record's readArg6Value, its readArg7Value and 0. Result not used.
-using GetPipelineDataListFunc = std::function<int(uint32_t* pTagIds, void** ppData, uint64_t* pCounts,
-                                                  uint32_t tagCount, uint32_t reserved1, int32_t arg6,
-                                                  int32_t arg7, uint32_t reserved2)>;
+using GetPipelineDataListFunc =
+    std::function<int(uint32_t* pTagIds, void** ppData, uint64_t* pCounts, uint32_t tagCount, uint32_t reserved1,
+                      int32_t arg6, int32_t arg7, uint32_t reserved2)>;
 
 // Command 3.
 struct SFEOverrideParams {

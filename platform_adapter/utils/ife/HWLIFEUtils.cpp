@@ -78,6 +78,7 @@ struct FrameTypeStageRow {
 };
 
 constexpr FrameTypeStageRow kFrameTypeStageTable[] = {
+    // clang-format off
     {2, 3},
     {3, 2},
     {4, 4},
@@ -85,6 +86,7 @@ constexpr FrameTypeStageRow kFrameTypeStageTable[] = {
     {6, 6},
     {7, 7},
     {8, 8},
+    // clang-format on
 };
 
 // Stages that select the MUX by the number of exposures.
@@ -178,8 +180,9 @@ void SelectMux(void* pIspData, int stage, uint32_t muxCountValue, const void* pS
 {
     if (Contains(kMultiExposureStages, stage)) {
         const uint32_t exposureCount2 = LoadHostField<uint32_t>(pIspData, IspRequestField::kExposureCount2);
-        const uint32_t mux =
-            muxCountValue >= kMinMultiExposures && exposureCount2 >= kMinMultiExposures ? kMuxMultiExposure : kMuxSingle;
+        const uint32_t mux = muxCountValue >= kMinMultiExposures && exposureCount2 >= kMinMultiExposures
+                                 ? kMuxMultiExposure
+                                 : kMuxSingle;
         StoreHostField(pIspData, IspRequestField::kPreviewMUXSelect, mux);
         StoreHostField(pIspData, IspRequestField::kSnapshotMUXSelect, mux);
     } else if (stage == kSingleSnapshotStage) {
@@ -202,10 +205,9 @@ uint32_t ModuleType(const CamX::ISPIQModule* pModule)
 std::optional<int> HostSceneMode(const char* pQuery)
 {
     std::optional<int> sceneMode;
-    (void)Platform::detail::RunContained([&sceneMode] { sceneMode = NIMBCapability::GetInstance()->GetSceneMode(); },
-                                         [pQuery](const char* pWhat) {
-                                             PA_LOGE(kTag, pQuery, "%s<%d>: %s thrown by a host callable", pWhat);
-                                         });
+    (void)Platform::detail::RunContained(
+        [&sceneMode] { sceneMode = NIMBCapability::GetInstance()->GetSceneMode(); },
+        [pQuery](const char* pWhat) { PA_LOGE(kTag, pQuery, "%s<%d>: %s thrown by a host callable", pWhat); });
     return sceneMode;
 }
 
@@ -279,17 +281,17 @@ void HWLIFEUtils::UpdatereadcamnocBWbytes(void* params)
     const auto* record = static_cast<const CamnocBWParams*>(params);
     if (record == nullptr || !record->calcCamnocBW ||
         !AllPresent(record->pCalcArg1, record->pCalcArg2, record->pCalcArg3, record->pCalcArg4, record->pFirstArg6,
-                    record->pFirstArg7, record->pSecondArg6, record->pSecondArg7, record->pFirstBW,
-                    record->pSecondBW, record->pFirstBWBytes, record->pSecondBWBytes, record->pFirstBWBytesScaled,
+                    record->pFirstArg7, record->pSecondArg6, record->pSecondArg7, record->pFirstBW, record->pSecondBW,
+                    record->pFirstBWBytes, record->pSecondBWBytes, record->pFirstBWBytesScaled,
                     record->pSecondBWBytesScaled)) {
         return;
     }
-    *record->pFirstBW = record->calcCamnocBW(*record->pCalcArg1, *record->pCalcArg2, *record->pCalcArg3,
-                                             *record->pCalcArg4, kCamnocFixedFactor, *record->pFirstArg6,
-                                             *record->pFirstArg7);
-    const double second = record->calcCamnocBW(*record->pCalcArg1, *record->pCalcArg2, *record->pCalcArg3,
-                                               *record->pCalcArg4, kCamnocFixedFactor, *record->pSecondArg6,
-                                               *record->pSecondArg7);
+    *record->pFirstBW =
+        record->calcCamnocBW(*record->pCalcArg1, *record->pCalcArg2, *record->pCalcArg3, *record->pCalcArg4,
+                             kCamnocFixedFactor, *record->pFirstArg6, *record->pFirstArg7);
+    const double second =
+        record->calcCamnocBW(*record->pCalcArg1, *record->pCalcArg2, *record->pCalcArg3, *record->pCalcArg4,
+                             kCamnocFixedFactor, *record->pSecondArg6, *record->pSecondArg7);
     *record->pSecondBW = second;
     const double first = *record->pFirstBW;
     *record->pFirstBWBytes = SaturatingBytes(first);
@@ -307,11 +309,10 @@ void HWLIFEUtils::OverrideSFEData(void* params)
     // The stage tag is fixed by the first call in the process.
     static const uint32_t stageTagId = record->stageTagId | kRequestMetadataFlag;
 
-    const HostTagValue stageRecord =
-        ReadOneTag(stageTagId, [record](uint32_t* pTagIds, void** ppData, uint64_t* pCounts) {
-            record->getPipelineDataList(pTagIds, ppData, pCounts, 1, 0, record->readArg6Value, record->readArg7Value,
-                                        0);
-        });
+    const HostTagValue stageRecord = ReadOneTag(stageTagId, [record](uint32_t* pTagIds, void** ppData,
+                                                                     uint64_t* pCounts) {
+        record->getPipelineDataList(pTagIds, ppData, pCounts, 1, 0, record->readArg6Value, record->readArg7Value, 0);
+    });
     const void* pStage = Platform::detail::BoundedHostValue(stageRecord, detail::SfeStageField::kRecordBytes, kTag,
                                                             "OverrideSFEData", kStageRecordName);
     int stage = kNoStage;
@@ -326,14 +327,15 @@ void HWLIFEUtils::OverrideSFEData(void* params)
 
     const void* pSceneModeNextValue = nullptr;
     if (std::shared_ptr<ZrCamera::TagMapRelation> relation = ZrCamera::TagMapRelation::Instance()) {
-        const uint32_t sceneModeNextTagId = relation->ConvertInnerEnum2OutEnum(kSceneModeNextInnerId) | kRequestMetadataFlag;
+        const uint32_t sceneModeNextTagId =
+            relation->ConvertInnerEnum2OutEnum(kSceneModeNextInnerId) | kRequestMetadataFlag;
         relation.reset();
         const HostTagValue sceneModeNextValue =
             ReadOneTag(sceneModeNextTagId, [record](uint32_t* pTagIds, void** ppData, uint64_t* pCounts) {
                 record->getDataList(pTagIds, ppData, pCounts, 1, 0, 0);
             });
-        pSceneModeNextValue = Platform::detail::BoundedHostValue(sceneModeNextValue, sizeof(uint32_t), kTag, "OverrideSFEData",
-                                                          kSceneModeNextTagName);
+        pSceneModeNextValue = Platform::detail::BoundedHostValue(sceneModeNextValue, sizeof(uint32_t), kTag,
+                                                                 "OverrideSFEData", kSceneModeNextTagName);
     }
 
     SelectMux(record->pIspData, stage, record->muxCountValue, pSceneModeNextValue);
@@ -396,8 +398,7 @@ bool HWLIFEUtils::IsNeedDualIFE()
     return sceneMode.has_value() && *sceneMode == kDualIfeSceneMode;
 }
 
-bool HWLIFEUtils::IspIQstatus(CamX::ISPInputData* pInputData, CamX::ISPIQModule* pModule,
-                              CamX::IFEPipelinePath path)
+bool HWLIFEUtils::IspIQstatus(CamX::ISPInputData* pInputData, CamX::ISPIQModule* pModule, CamX::IFEPipelinePath path)
 {
     namespace CropState = detail::IspCropStateField;
     const std::optional<int> sceneMode = HostSceneMode("IspIQstatus");
@@ -419,16 +420,15 @@ bool HWLIFEUtils::IspIQstatus(CamX::ISPInputData* pInputData, CamX::ISPIQModule*
     if (pCropState == nullptr) {
         return false;
     }
-    const IspWindow pathWindow = LoadHostField<IspWindow>(
-        pCropState, CropState::kPathCropWindow + CropState::kPathCropWindowStride * pathIndex);
+    const IspWindow pathWindow =
+        LoadHostField<IspWindow>(pCropState, CropState::kPathCropWindow + CropState::kPathCropWindowStride * pathIndex);
     const IspWindow inputWindow = LoadHostField<IspWindow>(pCropState, CropState::kInputCropWindow);
     PA_LOGD(kTag, "IspIQstatus",
             "%s<%d>: ife cropWindow:{left:%d top:%d w:%d h:%d}, pInputCropWindow:{left:%d top:%d w:%d h:%d}, "
             "ifePath:%d",
             static_cast<int>(pathWindow.left), static_cast<int>(pathWindow.top), static_cast<int>(pathWindow.width),
-            static_cast<int>(pathWindow.height), static_cast<int>(inputWindow.left),
-            static_cast<int>(inputWindow.top), static_cast<int>(inputWindow.width),
-            static_cast<int>(inputWindow.height), static_cast<int>(pathIndex));
+            static_cast<int>(pathWindow.height), static_cast<int>(inputWindow.left), static_cast<int>(inputWindow.top),
+            static_cast<int>(inputWindow.width), static_cast<int>(inputWindow.height), static_cast<int>(pathIndex));
     if (pathWindow == inputWindow &&
         LoadHostField<int32_t>(pInputData, detail::IspInputDataField::kCropCheck) != kCropCheckForcesFetch) {
         return false;
@@ -441,8 +441,8 @@ bool HWLIFEUtils::IspIQstatus(CamX::ISPInputData* pInputData, CamX::ISPIQModule*
     return true;
 }
 
-void HWLIFEUtils::GetIspIQData(CamX::ISPInputData* pInputData, CamX::ISPIQModule* pModule,
-                               CamX::IFEPipelinePath path, bool enable, IFEIspIQInfo* pInfo)
+void HWLIFEUtils::GetIspIQData(CamX::ISPInputData* pInputData, CamX::ISPIQModule* pModule, CamX::IFEPipelinePath path,
+                               bool enable, IFEIspIQInfo* pInfo)
 {
     namespace CropOutput = detail::IspCropOutputField;
     if (static_cast<uint32_t>(path) != kIspIQPath || !enable || !AllPresent(pInputData, pModule, pInfo)) {

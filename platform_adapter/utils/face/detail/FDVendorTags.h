@@ -21,7 +21,8 @@ struct FDVendorTag {
 // Tags resolved on every use.
 constexpr FDVendorTag kFaceRectsTag = {kCaptureMetadataSection, "taviqFaceRects", 0};
 constexpr FDVendorTag kEISOffsetTag = {kCaptureMetadataSection, "preview_eis_offset", 0};
-constexpr FDVendorTag kSEFaceScenesTag = {kDeviceCapabilitiesSection, "supportQxSEFaceAlgoSceneInfo", kStaticMetadataFlag};
+constexpr FDVendorTag kSEFaceScenesTag = {kDeviceCapabilitiesSection, "supportQxSEFaceAlgoSceneInfo",
+                                          kStaticMetadataFlag};
 
 // android.control.zoomRatio, a standard tag with a fixed id.
 constexpr uint32_t kZoomRatioTagId = 0x0001002F | kRequestMetadataFlag;

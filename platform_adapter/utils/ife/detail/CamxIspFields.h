@@ -44,17 +44,17 @@ constexpr size_t kCropCheck = 147464;  // int32_t, compared with 1
 
 // The crop-state record.
 namespace IspCropStateField {
-constexpr size_t kInputCropWindow = 80;      // IspWindow pInputCropWindow
-constexpr size_t kEnableCheck1 = 356;        // uint32_t, must be nonzero
-constexpr size_t kEnableCheck2 = 360;        // uint32_t, must be nonzero
-constexpr size_t kPathCropWindow = 64476;    // IspWindow cropWindow of path 0
+constexpr size_t kInputCropWindow = 80;        // IspWindow pInputCropWindow
+constexpr size_t kEnableCheck1 = 356;          // uint32_t, must be nonzero
+constexpr size_t kEnableCheck2 = 360;          // uint32_t, must be nonzero
+constexpr size_t kPathCropWindow = 64476;      // IspWindow cropWindow of path 0
 constexpr size_t kPathCropWindowStride = 252;  // bytes from one path's cropWindow to the next
 }  // namespace IspCropStateField
 
 // The crop-output record.
 namespace IspCropOutputField {
-constexpr size_t kMndsWidth = 156;      // uint32_t
-constexpr size_t kMndsHeight = 160;     // uint32_t
+constexpr size_t kMndsWidth = 156;        // uint32_t
+constexpr size_t kMndsHeight = 160;       // uint32_t
 constexpr size_t kCropFirstPixel = 2588;  // uint32_t each
 constexpr size_t kCropFirstLine = 2592;
 constexpr size_t kCropLastPixel = 2596;
