@@ -90,9 +90,11 @@ static bool IsFiniteValue(long double value, bool isLongDouble)
 // zeros (before the exponent of e, E and of g, G with '#'; g and G without '#'
 // drop trailing zeros) and the padding, writing only what the room holds. A
 // block that cannot be had fails the call: the conversion's text is unknown.
-__attribute__((noinline)) static Step FormatPlatformFloat(char conversion, const FormatDirective& directive,
-                                                          int precision, long double value, bool isLongDouble,
-                                                          char* area, OutputSink& sink)
+// The directive comes by value: taken by reference, its address would make the
+// engine's loop store every directive to memory for this one call.
+__attribute__((noinline)) static Step FormatPlatformFloat(char conversion, FormatDirective directive, int precision,
+                                                          long double value, bool isLongDouble, char* area,
+                                                          OutputSink& sink)
 {
     const int digitLimit = isLongDouble ? kLongDoubleDigitLimit : kDoubleDigitLimit;
     const int rendered = precision < digitLimit ? precision : digitLimit;
