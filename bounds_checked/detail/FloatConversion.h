@@ -192,11 +192,13 @@ static bool FormatShortFloat(char conversion, const FormatDirective& directive, 
 {
 #if PA_HAVE_SHORT_DECIMAL
     const bool isFixed = conversion == 'f' || conversion == 'F';
-    const bool isGeneral = conversion == 'g' || conversion == 'G';
+    if (!(isFixed || conversion == 'g' || conversion == 'G') || precision > kMaxShortPrecision ||
+        !std::isfinite(value)) {
+        return false;
+    }
     BinaryValue binary{};
     FixedDigits digits;
-    if (!(isFixed || isGeneral) || precision > kMaxShortPrecision || !std::isfinite(value) ||
-        !DecomposeMagnitude(value, binary)) {
+    if (!DecomposeMagnitude(value, binary)) {
         return false;
     }
     if (!(isFixed ? ShortFixed(binary, precision, digits) : ShortGeneral(binary, precision, digits))) {
