@@ -520,17 +520,16 @@ const char* ShortDirective(const char* cursor, FormatDirective& directive)
 const char* DirectConversion(const char* percent, FormatDirective& directive)
 {
     const char* letter = percent + 1;
-    if (*letter == 'l') {
-        directive.flags = kFlagLong;
-        if (*++letter == 'l') {
-            directive.flags |= kFlagInt64;
-            ++letter;
-        }
+    if (*letter != 'l') {
+        return kCharClass[static_cast<unsigned char>(*letter)] == kClassConversion ? letter
+                                                                                   : ShortDirective(letter, directive);
     }
-    if (kCharClass[static_cast<unsigned char>(*letter)] == kClassConversion) {
-        return letter;
+    directive.flags = kFlagLong;
+    if (*++letter == 'l') {
+        directive.flags |= kFlagInt64;
+        ++letter;
     }
-    return letter == percent + 1 ? ShortDirective(letter, directive) : nullptr;
+    return kCharClass[static_cast<unsigned char>(*letter)] == kClassConversion ? letter : nullptr;
 }
 
 // Walks one directive from its '%' through the tables and records it in
