@@ -45,11 +45,13 @@ static Step PutWideText(OutputSink& sink, const wchar_t* text, int length)
 // the prefix, or zeros after it, or spaces after the text when left-justified.
 static Step WriteConversion(OutputSink& sink, const ConversionText& text, uint32_t flags, int width)
 {
-    const int64_t padding = int64_t{width} - text.length - text.prefixLength - text.zerosAfter - text.tailLength;
-    if (padding <= 0 && text.prefixLength == 0 && !text.isWide && text.zerosAfter == 0) {
+    // A tail comes only with zeros after the text, so plain narrow text without
+    // them needs no padding when the width is no more than its length.
+    if (text.prefixLength == 0 && !text.isWide && text.zerosAfter == 0 && width <= text.length) {
         return sink.PutText(static_cast<const char*>(text.text), static_cast<size_t>(text.length)) ? Step::kContinue
                                                                                                    : Step::kOverflow;
     }
+    const int64_t padding = int64_t{width} - text.length - text.prefixLength - text.zerosAfter - text.tailLength;
     const bool leftJustify = (flags & kFlagMinus) != 0;
     const bool zeroPad = !leftJustify && (flags & kFlagZeroPad) != 0;
     if (!leftJustify && !zeroPad && !sink.PutRepeated(kSpaceRun, padding)) {
