@@ -99,21 +99,23 @@ constexpr Outcome kRangeReset{SEC_ERANGE_RESET, Effect::kReset};
 
 constexpr FillCase kFillCases[] = {
     // name                        null   destSize     count        bounded      unbounded
-    {"FillsPart", false, 16, 5, kFillOk, kFillOk},
-    {"FillsWhole", false, 16, 16, kFillOk, kFillOk},
-    {"ZeroCount", false, 16, 0, kNothingOk, kNothingOk},
-    {"ZeroSizeZeroCount", false, 0, 0, kNothingOk, kNothingOk},
-    {"ZeroSizeWithCount", false, 0, 1, kRange, kRange},
-    {"CountAboveSize", false, 8, 9, kRangeReset, kRangeReset},
-    {"CountFarAboveSize", false, 8, kSizeMax, kRangeReset, kRangeReset},
-    {"NullDest", true, 8, 4, kInval, kInval},
-    {"NullDestCountAboveSize", true, 8, 9, kInval, kInval},
-    {"NullDestZeroSize", true, 0, 0, kRange, kRange},
-    {"NullDestSizeAboveLimit", true, kAboveLimit, 4, kRange, kRange},
-    {"SizeAtLimit", false, SEC_MAX_DEST_LEN, 4, kFillOk, kFillOk},
-    {"SizeAboveLimit", false, kAboveLimit, 4, kRange, kFillOk},
-    {"SizeMax", false, kSizeMax, 4, kRange, kFillOk},
-    {"SizeAndCountAboveLimit", false, kAboveLimit, kAboveLimit + 1, kRange, kRange},
+    // clang-format off
+    {"FillsPart",                  false, 16,          5,           kFillOk,     kFillOk},
+    {"FillsWhole",                 false, 16,          16,          kFillOk,     kFillOk},
+    {"ZeroCount",                  false, 16,          0,           kNothingOk,  kNothingOk},
+    {"ZeroSizeZeroCount",          false, 0,           0,           kNothingOk,  kNothingOk},
+    {"ZeroSizeWithCount",          false, 0,           1,           kRange,      kRange},
+    {"CountAboveSize",             false, 8,           9,           kRangeReset, kRangeReset},
+    {"CountFarAboveSize",          false, 8,           kSizeMax,    kRangeReset, kRangeReset},
+    {"NullDest",                   true,  8,           4,           kInval,      kInval},
+    {"NullDestCountAboveSize",     true,  8,           9,           kInval,      kInval},
+    {"NullDestZeroSize",           true,  0,           0,           kRange,      kRange},
+    {"NullDestSizeAboveLimit",     true,  kAboveLimit, 4,           kRange,      kRange},
+    {"SizeAtLimit",                false, SEC_MAX_DEST_LEN, 4,      kFillOk,     kFillOk},
+    {"SizeAboveLimit",             false, kAboveLimit, 4,           kRange,      kFillOk},
+    {"SizeMax",                    false, kSizeMax,    4,           kRange,      kFillOk},
+    {"SizeAndCountAboveLimit",     false, kAboveLimit, kAboveLimit + 1, kRange,  kRange},
+    // clang-format on
 };
 
 void PrintTo(const FillCase& row, std::ostream* os)
@@ -163,25 +165,27 @@ constexpr Outcome kInvalReset{SEC_EINVAL_RESET, Effect::kReset};
 
 constexpr CopyCase kCopyCases[] = {
     // name                        null   source             destSize     count  bounded      unbounded
-    {"CopiesPart", false, Source::kSeparate, 16, 5, kCopyOk, kCopyOk},
-    {"CopiesWhole", false, Source::kSeparate, 16, 16, kCopyOk, kCopyOk},
-    {"ZeroCount", false, Source::kSeparate, 16, 0, kNothingOk, kNothingOk},
-    {"ZeroSizeZeroCount", false, Source::kSeparate, 0, 0, kRange, kRange},
-    {"ZeroSizeWithCount", false, Source::kSeparate, 0, 4, kRange, kRange},
-    {"SelfCopy", false, Source::kDest, 16, 8, kNothingOk, kNothingOk},
-    {"SelfCopyCountAboveSize", false, Source::kDest, 16, 17, kRangeReset, kRangeReset},
-    {"NullSource", false, Source::kNull, 16, 4, kInvalReset, kInvalReset},
-    {"NullSourceZeroCount", false, Source::kNull, 16, 0, kInvalReset, kInvalReset},
-    {"NullSourceCountAboveSize", false, Source::kNull, 16, 17, kInvalReset, kInvalReset},
-    {"NullDest", true, Source::kSeparate, 16, 4, kInval, kInval},
-    {"NullDestNullSource", true, Source::kNull, 16, 4, kInval, kInval},
-    {"NullDestZeroSize", true, Source::kNull, 0, 4, kRange, kRange},
-    {"CountAboveSize", false, Source::kSeparate, 16, 17, kRangeReset, kRangeReset},
-    {"SizeAtLimit", false, Source::kSeparate, SEC_MAX_DEST_LEN, 4, kCopyOk, kCopyOk},
-    {"SizeAboveLimit", false, Source::kSeparate, kAboveLimit, 4, kRange, kCopyOk},
-    {"SizeMax", false, Source::kSeparate, kSizeMax, 4, kRange, kCopyOk},
-    {"SizeAboveLimitNullSource", false, Source::kNull, kAboveLimit, 4, kRange, kRange},
-    {"SizeAboveLimitNullDest", true, Source::kSeparate, kAboveLimit, 4, kRange, kRange},
+    // clang-format off
+    {"CopiesPart",                 false, Source::kSeparate, 16,          5,     kCopyOk,     kCopyOk},
+    {"CopiesWhole",                false, Source::kSeparate, 16,          16,    kCopyOk,     kCopyOk},
+    {"ZeroCount",                  false, Source::kSeparate, 16,          0,     kNothingOk,  kNothingOk},
+    {"ZeroSizeZeroCount",          false, Source::kSeparate, 0,           0,     kRange,      kRange},
+    {"ZeroSizeWithCount",          false, Source::kSeparate, 0,           4,     kRange,      kRange},
+    {"SelfCopy",                   false, Source::kDest,     16,          8,     kNothingOk,  kNothingOk},
+    {"SelfCopyCountAboveSize",     false, Source::kDest,     16,          17,    kRangeReset, kRangeReset},
+    {"NullSource",                 false, Source::kNull,     16,          4,     kInvalReset, kInvalReset},
+    {"NullSourceZeroCount",        false, Source::kNull,     16,          0,     kInvalReset, kInvalReset},
+    {"NullSourceCountAboveSize",   false, Source::kNull,     16,          17,    kInvalReset, kInvalReset},
+    {"NullDest",                   true,  Source::kSeparate, 16,          4,     kInval,      kInval},
+    {"NullDestNullSource",         true,  Source::kNull,     16,          4,     kInval,      kInval},
+    {"NullDestZeroSize",           true,  Source::kNull,     0,           4,     kRange,      kRange},
+    {"CountAboveSize",             false, Source::kSeparate, 16,          17,    kRangeReset, kRangeReset},
+    {"SizeAtLimit",                false, Source::kSeparate, SEC_MAX_DEST_LEN, 4, kCopyOk,    kCopyOk},
+    {"SizeAboveLimit",             false, Source::kSeparate, kAboveLimit, 4,     kRange,      kCopyOk},
+    {"SizeMax",                    false, Source::kSeparate, kSizeMax,    4,     kRange,      kCopyOk},
+    {"SizeAboveLimitNullSource",   false, Source::kNull,     kAboveLimit, 4,     kRange,      kRange},
+    {"SizeAboveLimitNullDest",     true,  Source::kSeparate, kAboveLimit, 4,     kRange,      kRange},
+    // clang-format on
 };
 
 void PrintTo(const CopyCase& row, std::ostream* os)
@@ -238,15 +242,17 @@ constexpr Outcome kOverlapReset{SEC_EOVERLAP_RESET, Effect::kReset};
 
 constexpr OverlapCase kOverlapCases[] = {
     // name                          offset  count  outcome
-    {"SourceAfterTouches", 4, 4, kCopyOk},
-    {"SourceAfterOverlapsByOne", 4, 5, kOverlapReset},
-    {"SourceBeforeTouches", -4, 4, kCopyOk},
-    {"SourceBeforeOverlapsByOne", -4, 5, kOverlapReset},
-    {"SourceOneByteAfter", 1, 2, kOverlapReset},
-    {"SourceOneByteBefore", -1, 2, kOverlapReset},
-    {"SourceAfterWholeSizeTouches", 16, 16, kCopyOk},
-    {"SourceBeforeWholeSizeTouches", -16, 16, kCopyOk},
-    {"SourceAfterCountAboveSize", 4, 17, kRangeReset},
+    // clang-format off
+    {"SourceAfterTouches",           4,      4,     kCopyOk},
+    {"SourceAfterOverlapsByOne",     4,      5,     kOverlapReset},
+    {"SourceBeforeTouches",          -4,     4,     kCopyOk},
+    {"SourceBeforeOverlapsByOne",    -4,     5,     kOverlapReset},
+    {"SourceOneByteAfter",           1,      2,     kOverlapReset},
+    {"SourceOneByteBefore",          -1,     2,     kOverlapReset},
+    {"SourceAfterWholeSizeTouches",  16,     16,    kCopyOk},
+    {"SourceBeforeWholeSizeTouches", -16,    16,    kCopyOk},
+    {"SourceAfterCountAboveSize",    4,      17,    kRangeReset},
+    // clang-format on
 };
 
 void PrintTo(const OverlapCase& row, std::ostream* os)

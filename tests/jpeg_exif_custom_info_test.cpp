@@ -34,23 +34,25 @@ struct ShotModeRow {
 };
 
 constexpr ShotModeRow kShotModeRows[] = {
-    {"smart", 33, kAbsent, kAbsent, nullptr, kAbsent, kAbsent, kAbsent, "smart"},
-    {"hdr", 5, kAbsent, kAbsent, nullptr, kAbsent, kAbsent, kAbsent, "hdr"},
-    {"other scene", 0, kAbsent, kAbsent, nullptr, kAbsent, kAbsent, kAbsent, ""},
-    {"vivid moment with id", 5, 1, 1, "abc-123", kAbsent, kAbsent, kAbsent, "vividmomentabc-123"},
-    {"vivid moment without id", 33, 1, 1, nullptr, kAbsent, kAbsent, kAbsent, "vividmoment"},
-    {"vivid moment off", 5, 1, 0, "abc-123", kAbsent, kAbsent, kAbsent, "hdr"},
-    {"vivid moment half absent", 5, kAbsent, 1, "abc-123", kAbsent, kAbsent, kAbsent, "hdr"},
-    {"auto capture", 79, kAbsent, kAbsent, nullptr, 1, kAbsent, 3, "at_auto003"},
-    {"manual capture", 79, kAbsent, kAbsent, nullptr, 0, 2, 3, "at_manual203"},
-    {"manual best 12 type 0", 72, kAbsent, kAbsent, nullptr, 0, 12, 0, "at_manual1200"},
-    {"manual, counters absent", 79, kAbsent, kAbsent, nullptr, 0, kAbsent, kAbsent, "at_manual000"},
-    {"auto, counters absent", 72, kAbsent, kAbsent, nullptr, 1, kAbsent, kAbsent, "at_auto000"},
-    {"largest counters", 79, kAbsent, kAbsent, nullptr, 2, 255, 255, "at_manual2550255"},
-    {"auto capture beats vivid", 79, 1, 1, "id", 1, kAbsent, 7, "at_auto007"},
-    {"auto capture absent", 72, 1, 1, "id", kAbsent, 2, 3, "vividmomentid"},
-    {"auto capture absent, empty", 72, kAbsent, kAbsent, nullptr, kAbsent, 2, 3, ""},
-    {"auto capture other scene", 5, kAbsent, kAbsent, nullptr, 1, 2, 3, "hdr"},
+    // clang-format off
+    {"smart",                      33, kAbsent, kAbsent, nullptr,   kAbsent, kAbsent, kAbsent, "smart"},
+    {"hdr",                        5,  kAbsent, kAbsent, nullptr,   kAbsent, kAbsent, kAbsent, "hdr"},
+    {"other scene",                0,  kAbsent, kAbsent, nullptr,   kAbsent, kAbsent, kAbsent, ""},
+    {"vivid moment with id",       5,  1,       1,       "abc-123", kAbsent, kAbsent, kAbsent, "vividmomentabc-123"},
+    {"vivid moment without id",    33, 1,       1,       nullptr,   kAbsent, kAbsent, kAbsent, "vividmoment"},
+    {"vivid moment off",           5,  1,       0,       "abc-123", kAbsent, kAbsent, kAbsent, "hdr"},
+    {"vivid moment half absent",   5,  kAbsent, 1,       "abc-123", kAbsent, kAbsent, kAbsent, "hdr"},
+    {"auto capture",               79, kAbsent, kAbsent, nullptr,   1,       kAbsent, 3,       "at_auto003"},
+    {"manual capture",             79, kAbsent, kAbsent, nullptr,   0,       2,       3,       "at_manual203"},
+    {"manual best 12 type 0",      72, kAbsent, kAbsent, nullptr,   0,       12,      0,       "at_manual1200"},
+    {"manual, counters absent",    79, kAbsent, kAbsent, nullptr,   0,       kAbsent, kAbsent, "at_manual000"},
+    {"auto, counters absent",      72, kAbsent, kAbsent, nullptr,   1,       kAbsent, kAbsent, "at_auto000"},
+    {"largest counters",           79, kAbsent, kAbsent, nullptr,   2,       255,     255,     "at_manual2550255"},
+    {"auto capture beats vivid",   79, 1,       1,       "id",      1,       kAbsent, 7,       "at_auto007"},
+    {"auto capture absent",        72, 1,       1,       "id",      kAbsent, 2,       3,       "vividmomentid"},
+    {"auto capture absent, empty", 72, kAbsent, kAbsent, nullptr,   kAbsent, 2,       3,       ""},
+    {"auto capture other scene",   5,  kAbsent, kAbsent, nullptr,   1,       2,       3,       "hdr"},
+    // clang-format on
 };
 
 class JpegCustomInfoTest : public test_support::JpegSession {

@@ -44,43 +44,47 @@ struct FlashRow {
 
 // Without the vendor flag the caller's bytes decide (the common-case table).
 constexpr FlashRow kCommonCases[] = {
-    {"torch A0", false, 0, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, 2, 0, 0, 31, 2, 0},
-    {"torch A4 fired", false, 0, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, 2, 3, 4, 31, 2, 4},
-    {"A0 off", false, 0, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, 0, 3, 0, 16, 0, 0},
-    {"A1 off", false, 0, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, 0, 0, 1, 16, 0, 1},
-    {"A0 single fired", false, 0, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, 1, 3, 0, 9, 1, 0},
-    {"A1 single fired", false, 0, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, 1, 3, 1, 9, 1, 1},
-    {"A1 single not fired", false, 0, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, 1, 2, 1, 8, 1, 1},
-    {"A3 off", false, 0, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, 0, 3, 3, 8, 0, 3},
-    {"A3 single fired", false, 0, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, 1, 3, 3, 9, 1, 3},
-    {"A3 single not fired", false, 0, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, 1, 0, 3, 8, 1, 3},
-    {"A2 off", false, 0, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, 0, 3, 2, 24, 0, 2},
-    {"A5 off", false, 0, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, 0, 0, 5, 24, 0, 5},
-    {"A2 single fired", false, 0, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, 1, 3, 2, 25, 1, 2},
-    {"A4 single fired", false, 0, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, 1, 3, 4, 25, 1, 4},
-    {"A2 single not fired", false, 0, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, 1, 1, 2, 24, 1, 2},
+    // clang-format off
+    {"torch A0",              false, 0, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, 2, 0, 0, 31, 2, 0},
+    {"torch A4 fired",        false, 0, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, 2, 3, 4, 31, 2, 4},
+    {"A0 off",                false, 0, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, 0, 3, 0, 16, 0, 0},
+    {"A1 off",                false, 0, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, 0, 0, 1, 16, 0, 1},
+    {"A0 single fired",       false, 0, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, 1, 3, 0, 9, 1, 0},
+    {"A1 single fired",       false, 0, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, 1, 3, 1, 9, 1, 1},
+    {"A1 single not fired",   false, 0, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, 1, 2, 1, 8, 1, 1},
+    {"A3 off",                false, 0, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, 0, 3, 3, 8, 0, 3},
+    {"A3 single fired",       false, 0, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, 1, 3, 3, 9, 1, 3},
+    {"A3 single not fired",   false, 0, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, 1, 0, 3, 8, 1, 3},
+    {"A2 off",                false, 0, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, 0, 3, 2, 24, 0, 2},
+    {"A5 off",                false, 0, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, 0, 0, 5, 24, 0, 5},
+    {"A2 single fired",       false, 0, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, 1, 3, 2, 25, 1, 2},
+    {"A4 single fired",       false, 0, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, 1, 3, 4, 25, 1, 4},
+    {"A2 single not fired",   false, 0, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, 1, 1, 2, 24, 1, 2},
+    // clang-format on
 };
 
 // With the vendor flag, the front flash mode (scene 15: the request's flash mode)
 // replaces M, and with facing set the AE mode replaces A; then the overrides.
 constexpr FlashRow kVendorAndOverrideCases[] = {
-    {"front auto fired", true, 1, 0, 1, 2, kAbsent, kAbsent, kAbsent, kAbsent, 0, 3, 0, 25, 1, 2},
-    {"front auto fired special 3", true, 1, 0, 1, 2, 3, kAbsent, kAbsent, kAbsent, 0, 3, 0, 9, 1, 2},
-    {"front auto fired special 2", true, 1, 0, 1, 2, 2, kAbsent, kAbsent, kAbsent, 0, 3, 0, 25, 1, 2},
-    {"compulsory special 2", true, 1, 0, 1, 1, 2, kAbsent, kAbsent, kAbsent, 0, 0, 0, 25, 1, 1},
-    {"auto not fired keeps special", true, 1, 0, 1, 2, 3, kAbsent, kAbsent, kAbsent, 0, 0, 0, 24, 1, 2},
-    {"facing clear keeps caller A", true, 0, 0, 1, 1, 3, kAbsent, kAbsent, kAbsent, 0, 3, 2, 25, 1, 2},
-    {"front flash absent", true, 1, 0, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, 2, 3, 2, 16, 0, 0},
-    {"torch", true, 1, 0, 2, 2, kAbsent, kAbsent, kAbsent, kAbsent, 0, 0, 0, 31, 2, 2},
-    {"torch special 3", true, 1, 0, 2, 1, 3, kAbsent, kAbsent, kAbsent, 0, 0, 0, 9, 2, 1},
-    {"scene 15 request modes", true, 1, 15, 0, 1, kAbsent, kAbsent, 1, 4, 0, 3, 0, 25, 1, 4},
-    {"scene 15 facing clear", true, 0, 15, 0, 1, kAbsent, kAbsent, 1, 4, 0, 3, 0, 9, 1, 0},
-    {"scene 12 painting fired", true, 1, 12, 2, 1, 3, 3, kAbsent, kAbsent, 0, 0, 0, 9, 2, 1},
-    {"scene 12 painting not fired", true, 1, 12, 2, 2, 2, 1, kAbsent, kAbsent, 0, 3, 0, 16, 2, 2},
-    {"scene 12 painting absent", true, 0, 12, 1, 2, kAbsent, kAbsent, kAbsent, kAbsent, 1, 3, 2, 16, 1, 2},
-    {"no flag: special still applies", false, 1, 0, 5, 2, 3, kAbsent, kAbsent, kAbsent, 1, 3, 1, 9, 1, 1},
-    {"no flag: scene 12 still applies", false, 0, 12, 1, 2, kAbsent, 3, kAbsent, kAbsent, 2, 3, 0, 9, 2, 0},
-    {"no flag: scene 12 not fired", false, 0, 12, 1, 2, kAbsent, kAbsent, kAbsent, kAbsent, 2, 3, 0, 16, 2, 0},
+    // clang-format off
+    {"front auto fired",                true,  1, 0,       1,       2,       kAbsent, kAbsent, kAbsent, kAbsent, 0, 3, 0, 25, 1, 2},
+    {"front auto fired special 3",      true,  1, 0,       1,       2,       3,       kAbsent, kAbsent, kAbsent, 0, 3, 0, 9, 1, 2},
+    {"front auto fired special 2",      true,  1, 0,       1,       2,       2,       kAbsent, kAbsent, kAbsent, 0, 3, 0, 25, 1, 2},
+    {"compulsory special 2",            true,  1, 0,       1,       1,       2,       kAbsent, kAbsent, kAbsent, 0, 0, 0, 25, 1, 1},
+    {"auto not fired keeps special",    true,  1, 0,       1,       2,       3,       kAbsent, kAbsent, kAbsent, 0, 0, 0, 24, 1, 2},
+    {"facing clear keeps caller A",     true,  0, 0,       1,       1,       3,       kAbsent, kAbsent, kAbsent, 0, 3, 2, 25, 1, 2},
+    {"front flash absent",              true,  1, 0,       kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, 2, 3, 2, 16, 0, 0},
+    {"torch",                           true,  1, 0,       2,       2,       kAbsent, kAbsent, kAbsent, kAbsent, 0, 0, 0, 31, 2, 2},
+    {"torch special 3",                 true,  1, 0,       2,       1,       3,       kAbsent, kAbsent, kAbsent, 0, 0, 0, 9, 2, 1},
+    {"scene 15 request modes",          true,  1, 15,      0,       1,       kAbsent, kAbsent, 1,       4,       0, 3, 0, 25, 1, 4},
+    {"scene 15 facing clear",           true,  0, 15,      0,       1,       kAbsent, kAbsent, 1,       4,       0, 3, 0, 9, 1, 0},
+    {"scene 12 painting fired",         true,  1, 12,      2,       1,       3,       3,       kAbsent, kAbsent, 0, 0, 0, 9, 2, 1},
+    {"scene 12 painting not fired",     true,  1, 12,      2,       2,       2,       1,       kAbsent, kAbsent, 0, 3, 0, 16, 2, 2},
+    {"scene 12 painting absent",        true,  0, 12,      1,       2,       kAbsent, kAbsent, kAbsent, kAbsent, 1, 3, 2, 16, 1, 2},
+    {"no flag: special still applies",  false, 1, 0,       5,       2,       3,       kAbsent, kAbsent, kAbsent, 1, 3, 1, 9, 1, 1},
+    {"no flag: scene 12 still applies", false, 0, 12,      1,       2,       kAbsent, 3,       kAbsent, kAbsent, 2, 3, 0, 9, 2, 0},
+    {"no flag: scene 12 not fired",     false, 0, 12,      1,       2,       kAbsent, kAbsent, kAbsent, kAbsent, 2, 3, 0, 16, 2, 0},
+    // clang-format on
 };
 
 class JpegFlashTest : public test_support::JpegSession {

@@ -223,17 +223,19 @@ constexpr char kNoValue1[] = "value1 is nullptr";
 constexpr char kNoValue[] = "value1 or value2 is nullptr";
 
 constexpr NullValueRow kNullValueRows[] = {
-    {JPEGUtils::CMD_UPDATE_ISO, "UpdateProfExifIso", kNoValue1, kNoValue},
-    {JPEGUtils::CMD_UPDATE_DATE_TIME, "UpdateExifDataTime", kNoValue1, ""},
-    {JPEGUtils::CMD_UPDATE_APERTURE, "UpdateTaviqApertureVal", kNoValue1, ""},
-    {JPEGUtils::CMD_UPDATE_FOCAL_LENGTH, "UpdateFocalLength", kNoValue1, ""},
-    {JPEGUtils::CMD_UPDATE_EV, "UpdateTaviqEV", kNoValue1, ""},
-    {JPEGUtils::CMD_UPDATE_WHITE_BALANCE, "UpdateEXIFWhiteBalance", kNoValue1, ""},
-    {JPEGUtils::CMD_UPDATE_FLASH, "UpdateEXIFFlashData", kNoValue, kNoValue},
-    {JPEGUtils::CMD_UPDATE_GPS_COORDINATES, "UpdatetEXIFGPSCoordinates", kNoValue, kNoValue},
+    // clang-format off
+    {JPEGUtils::CMD_UPDATE_ISO,                 "UpdateProfExifIso",           kNoValue1, kNoValue},
+    {JPEGUtils::CMD_UPDATE_DATE_TIME,           "UpdateExifDataTime",          kNoValue1, ""},
+    {JPEGUtils::CMD_UPDATE_APERTURE,            "UpdateTaviqApertureVal",      kNoValue1, ""},
+    {JPEGUtils::CMD_UPDATE_FOCAL_LENGTH,        "UpdateFocalLength",           kNoValue1, ""},
+    {JPEGUtils::CMD_UPDATE_EV,                  "UpdateTaviqEV",               kNoValue1, ""},
+    {JPEGUtils::CMD_UPDATE_WHITE_BALANCE,       "UpdateEXIFWhiteBalance",      kNoValue1, ""},
+    {JPEGUtils::CMD_UPDATE_FLASH,               "UpdateEXIFFlashData",         kNoValue,  kNoValue},
+    {JPEGUtils::CMD_UPDATE_GPS_COORDINATES,     "UpdatetEXIFGPSCoordinates",   kNoValue,  kNoValue},
     {JPEGUtils::CMD_UPDATE_GPS_DATE_TIME_STAMP, "UpdatetEXIFGPSDateTimeStamp", kNoValue1, ""},
-    {JPEGUtils::CMD_GET_GPS_ENABLE, "GetGPSEnable", kNoValue1, ""},
-    {JPEGUtils::CMD_UPDATE_EXPOSURE_TIME, "UpdateTaviqExpo", kNoValue, kNoValue},
+    {JPEGUtils::CMD_GET_GPS_ENABLE,             "GetGPSEnable",                kNoValue1, ""},
+    {JPEGUtils::CMD_UPDATE_EXPOSURE_TIME,       "UpdateTaviqExpo",             kNoValue,  kNoValue},
+    // clang-format on
 };
 
 TEST_F(JpegFrameTest, NullRecordsAndValuesWriteNothing)

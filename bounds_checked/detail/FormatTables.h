@@ -64,15 +64,17 @@ inline constexpr std::array<uint8_t, 256> kCharClass = MakeCharClassTable();
 // Rows are the class of the current byte, columns the current state.
 inline constexpr uint8_t kNextState[kClassCount][kStateCount] = {
     //                  Text Pct Flag Wid Dot Prec Size Conv Inv
-    /* 0 other      */ {0, 8, 8, 8, 8, 8, 8, 0, 0},
-    /* 1 %          */ {1, 0, 8, 8, 8, 8, 8, 1, 0},
-    /* 2 .          */ {0, 4, 4, 4, 8, 8, 8, 0, 0},
-    /* 3 *          */ {0, 3, 3, 8, 5, 8, 8, 0, 0},
-    /* 4 0          */ {0, 2, 2, 3, 5, 5, 8, 0, 0},
-    /* 5 1-9        */ {0, 3, 3, 3, 5, 5, 8, 0, 0},
-    /* 6 flag       */ {0, 2, 2, 2, 8, 8, 8, 0, 0},
-    /* 7 size       */ {0, 6, 6, 6, 6, 6, 6, 0, 0},
-    /* 8 conversion */ {0, 7, 7, 7, 7, 7, 7, 0, 0},
+    // clang-format off
+    /* 0 other      */ {0,   8,  8,   8,  8,  8,   8,   0,   0},
+    /* 1 %          */ {1,   0,  8,   8,  8,  8,   8,   1,   0},
+    /* 2 .          */ {0,   4,  4,   4,  8,  8,   8,   0,   0},
+    /* 3 *          */ {0,   3,  3,   8,  5,  8,   8,   0,   0},
+    /* 4 0          */ {0,   2,  2,   3,  5,  5,   8,   0,   0},
+    /* 5 1-9        */ {0,   3,  3,   3,  5,  5,   8,   0,   0},
+    /* 6 flag       */ {0,   2,  2,   2,  8,  8,   8,   0,   0},
+    /* 7 size       */ {0,   6,  6,   6,  6,  6,   6,   0,   0},
+    /* 8 conversion */ {0,   7,  7,   7,  7,  7,   7,   0,   0},
+    // clang-format on
 };
 
 }  // namespace bounds_checked::detail

@@ -22,9 +22,11 @@ struct FactoryRow {
 
 // One row per valid type code; every other code is rejected.
 constexpr FactoryRow kFactoryTable[] = {
-    {UTILS_TYPE_JPEG, [] { return std::shared_ptr<UtilsBase>(JPEGUtils::Create()); }},
-    {UTILS_TYPE_FD, [] { return std::shared_ptr<UtilsBase>(FDUtils::Create()); }},
-    {UTILS_TYPE_EIS, [] { return std::shared_ptr<UtilsBase>(EISUtils::Create()); }},
+    // clang-format off
+    {UTILS_TYPE_JPEG,         [] { return std::shared_ptr<UtilsBase>(JPEGUtils::Create()); }},
+    {UTILS_TYPE_FD,           [] { return std::shared_ptr<UtilsBase>(FDUtils::Create()); }},
+    {UTILS_TYPE_EIS,          [] { return std::shared_ptr<UtilsBase>(EISUtils::Create()); }},
+    // clang-format on
     {UTILS_TYPE_IMAGE_BUFFER, [] { return std::shared_ptr<UtilsBase>(ImageBufferUtils::Create()); }},
     {UTILS_TYPE_HWL_IFE, [] { return std::shared_ptr<UtilsBase>(HWLIFEUtils::Create()); }},
 };

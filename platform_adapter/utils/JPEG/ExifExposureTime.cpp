@@ -30,8 +30,10 @@ struct DenominatorRow {
     int64_t kept[2];
 };
 constexpr DenominatorRow kDenominatorTable[] = {
-    {101, 999, 10, {125, 125}},
-    {1001, 9999, 100, {1250, 1250}},
+    // clang-format off
+    {101,   999,   10,   {125, 125}},
+    {1001,  9999,  100,  {1250, 1250}},
+    // clang-format on
     {10001, 99999, 1000, {12800, 25600}},
 };
 

@@ -45,23 +45,25 @@ struct ReaderRow {
 
 // Rows in CachedTag order, then the fixed-id readers.
 constexpr ReaderRow kReaders[] = {
-    {"GetTaviqCameraFlag", "zrCamera2Flag", 0, "%s<%d>: TaviqCameraFlag %d"},
-    {"GetCameraSceneMode", "cameraSceneMode", 0, "%s<%d>: CameraSceneMode %d"},
-    {"GetGPSEnableData", "zrGpsDisabled", 0, "%s<%d>: GetGPSEnableData %d"},
-    {"GetCustomExifBestMomentNumber", "AICaptureBestMomentNumber", 0, "%s<%d>: GetCustomExifBestMomentNumber %d"},
-    {"GetCustomExifWonderfulType", "AICaptureWonderfulType", 0, "%s<%d>: GetCustomExifWonderfulType %d"},
-    {"GetCustomExifFocalLength", "exifFocusLength", 0, "%s<%d>: GetCustomExifFocalLength %f"},
-    {"GetTaviqEV", "exposureCompValue", 0, "%s<%d>: GetTaviqEV %f"},
-    {"GetBackControlAEMode", "backControlAEMode", 0, "%s<%d>: GetBackControlAEMode 0x%x"},
-    {"GetLightPaitingFlashState", "lightPaintingFlashState", 0, "%s<%d>: GetLightPaitingFlashState 0x%x"},
-    {"GetFrontFlashMode", "frontFlashMode", 0, "%s<%d>: GetFrontFlashMode 0x%x"},
-    {"GetSpecialFlashMode", "specialFlashMode", 0, "%s<%d>: GetSpecialFlashMode 0x%x"},
-    {"GetVaryApertureVal", "AECApertureInfo", 0, nullptr},
-    {"UpdatetEXIFGPSCoordinates", "jpegGpsCoordinates", 0, nullptr},
-    {"UpdatetEXIFGPSDateTimeStamp", "jpegGpsTimestamp", 0, nullptr},
-    {"GetZoomRatio", "android.control.zoomRatio", 0x0801002F, "%s<%d>: GetZoomRatio %f"},
-    {"GetFlashMode", "android.flash.mode", 0x08040002, "%s<%d>: GetFlashMode %o"},
-    {"GetControlAEMode", "android.control.aeMode", 0x08010003, "%s<%d>: GetControlAEMode %d"},
+    // clang-format off
+    {"GetTaviqCameraFlag",             "zrCamera2Flag",             0,          "%s<%d>: TaviqCameraFlag %d"},
+    {"GetCameraSceneMode",             "cameraSceneMode",           0,          "%s<%d>: CameraSceneMode %d"},
+    {"GetGPSEnableData",               "zrGpsDisabled",             0,          "%s<%d>: GetGPSEnableData %d"},
+    {"GetCustomExifBestMomentNumber",  "AICaptureBestMomentNumber", 0,          "%s<%d>: GetCustomExifBestMomentNumber %d"},
+    {"GetCustomExifWonderfulType",     "AICaptureWonderfulType",    0,          "%s<%d>: GetCustomExifWonderfulType %d"},
+    {"GetCustomExifFocalLength",       "exifFocusLength",           0,          "%s<%d>: GetCustomExifFocalLength %f"},
+    {"GetTaviqEV",                     "exposureCompValue",         0,          "%s<%d>: GetTaviqEV %f"},
+    {"GetBackControlAEMode",           "backControlAEMode",         0,          "%s<%d>: GetBackControlAEMode 0x%x"},
+    {"GetLightPaitingFlashState",      "lightPaintingFlashState",   0,          "%s<%d>: GetLightPaitingFlashState 0x%x"},
+    {"GetFrontFlashMode",              "frontFlashMode",            0,          "%s<%d>: GetFrontFlashMode 0x%x"},
+    {"GetSpecialFlashMode",            "specialFlashMode",          0,          "%s<%d>: GetSpecialFlashMode 0x%x"},
+    {"GetVaryApertureVal",             "AECApertureInfo",           0,          nullptr},
+    {"UpdatetEXIFGPSCoordinates",      "jpegGpsCoordinates",        0,          nullptr},
+    {"UpdatetEXIFGPSDateTimeStamp",    "jpegGpsTimestamp",          0,          nullptr},
+    {"GetZoomRatio",                   "android.control.zoomRatio", 0x0801002F, "%s<%d>: GetZoomRatio %f"},
+    {"GetFlashMode",                   "android.flash.mode",        0x08040002, "%s<%d>: GetFlashMode %o"},
+    {"GetControlAEMode",               "android.control.aeMode",    0x08010003, "%s<%d>: GetControlAEMode %d"},
+    // clang-format on
 };
 static_assert(std::size(kReaders) == kReaderCount, "one row per reader");
 

@@ -24,18 +24,20 @@ struct CommandRow {
 };
 
 constexpr CommandRow kCommandTable[] = {
-    {JPEGUtils::CMD_UPDATE_JPEG_EXIF_DATA, &JPEGUtils::UpdateJpegExifData},
-    {JPEGUtils::CMD_UPDATE_ISO, &JPEGUtils::UpdateProfExifIso},
-    {JPEGUtils::CMD_UPDATE_DATE_TIME, &JPEGUtils::UpdateExifDataTime},
-    {JPEGUtils::CMD_UPDATE_APERTURE, &JPEGUtils::UpdateTaviqApertureVal},
-    {JPEGUtils::CMD_UPDATE_FOCAL_LENGTH, &JPEGUtils::UpdateFocalLength},
-    {JPEGUtils::CMD_UPDATE_EV, &JPEGUtils::UpdateTaviqEV},
-    {JPEGUtils::CMD_UPDATE_WHITE_BALANCE, &JPEGUtils::UpdateEXIFWhiteBalance},
-    {JPEGUtils::CMD_UPDATE_FLASH, &JPEGUtils::UpdateEXIFFlashData},
-    {JPEGUtils::CMD_UPDATE_GPS_COORDINATES, &JPEGUtils::UpdatetEXIFGPSCoordinates},
+    // clang-format off
+    {JPEGUtils::CMD_UPDATE_JPEG_EXIF_DATA,      &JPEGUtils::UpdateJpegExifData},
+    {JPEGUtils::CMD_UPDATE_ISO,                 &JPEGUtils::UpdateProfExifIso},
+    {JPEGUtils::CMD_UPDATE_DATE_TIME,           &JPEGUtils::UpdateExifDataTime},
+    {JPEGUtils::CMD_UPDATE_APERTURE,            &JPEGUtils::UpdateTaviqApertureVal},
+    {JPEGUtils::CMD_UPDATE_FOCAL_LENGTH,        &JPEGUtils::UpdateFocalLength},
+    {JPEGUtils::CMD_UPDATE_EV,                  &JPEGUtils::UpdateTaviqEV},
+    {JPEGUtils::CMD_UPDATE_WHITE_BALANCE,       &JPEGUtils::UpdateEXIFWhiteBalance},
+    {JPEGUtils::CMD_UPDATE_FLASH,               &JPEGUtils::UpdateEXIFFlashData},
+    {JPEGUtils::CMD_UPDATE_GPS_COORDINATES,     &JPEGUtils::UpdatetEXIFGPSCoordinates},
     {JPEGUtils::CMD_UPDATE_GPS_DATE_TIME_STAMP, &JPEGUtils::UpdatetEXIFGPSDateTimeStamp},
-    {JPEGUtils::CMD_GET_GPS_ENABLE, &JPEGUtils::GetGPSEnable},
-    {JPEGUtils::CMD_UPDATE_EXPOSURE_TIME, &JPEGUtils::UpdateTaviqExpo},
+    {JPEGUtils::CMD_GET_GPS_ENABLE,             &JPEGUtils::GetGPSEnable},
+    {JPEGUtils::CMD_UPDATE_EXPOSURE_TIME,       &JPEGUtils::UpdateTaviqExpo},
+    // clang-format on
 };
 
 // CamX's log group of this utility and the source file its errors name.
