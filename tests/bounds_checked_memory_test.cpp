@@ -366,38 +366,30 @@ constexpr size_t kAppendDestOffset = 8;
 constexpr size_t kAppendRegionSize = 40;
 
 constexpr AppendCase kAppendCases[] = {
-    // name                            region                      null   size  source                 text         off
-    // code               result
-    {"Appends", "........xy\0"sv, false, 6, AppendSource::kText, "abc\0"sv, 0, SEC_OK, "xyabc\0"sv},
-    {"ResultOneByteTooLong", "........xy\0"sv, false, 5, AppendSource::kText, "abc\0"sv, 0, SEC_ERANGE_RESET,
-     "\0y\0"sv},
-    {"EmptySource", "........xy\0"sv, false, 3, AppendSource::kText, "\0"sv, 0, SEC_OK, "xy\0"sv},
-    {"EmptyDestination", "........\0"sv, false, 4, AppendSource::kText, "abc\0"sv, 0, SEC_OK, "abc\0"sv},
-    {"EmptyDestinationTooSmall", "........\0"sv, false, 3, AppendSource::kText, "abc\0"sv, 0, SEC_ERANGE_RESET, "\0"sv},
-    {"SourceLongerThanRoom", "........xy\0"sv, false, 6, AppendSource::kText, "abcdefgh\0"sv, 0, SEC_ERANGE_RESET,
-     "\0y\0"sv},
-    {"UnterminatedDestination", "........abcdefgh"sv, false, 8, AppendSource::kText, "z\0"sv, 0, SEC_EINVAL_RESET,
-     "\0bcdefgh"sv},
-    {"UnterminatedEmptySource", "........abcdefgh"sv, false, 8, AppendSource::kText, "\0"sv, 0, SEC_EINVAL_RESET,
-     "\0bcdefgh"sv},
-    {"NullSource", "........xy\0"sv, false, 8, AppendSource::kNull, ""sv, 0, SEC_EINVAL_RESET, "\0y\0"sv},
-    {"NullDestination", "........xy\0"sv, true, 8, AppendSource::kText, "abc\0"sv, 0, SEC_EINVAL, "xy\0"sv},
-    {"NullDestinationZeroSize", "........xy\0"sv, true, 0, AppendSource::kText, "abc\0"sv, 0, SEC_ERANGE, "xy\0"sv},
-    {"ZeroSize", "........xy\0"sv, false, 0, AppendSource::kText, "abc\0"sv, 0, SEC_ERANGE, "xy\0"sv},
-    {"SizeAboveLimit", "........xy\0"sv, false, kAboveLimit, AppendSource::kText, "abc\0"sv, 0, SEC_ERANGE, "xy\0"sv},
-    {"SourceIsDestination", "........abc\0"sv, false, 8, AppendSource::kRegion, ""sv, 0, SEC_ERANGE_RESET, "\0bc\0"sv},
-    {"SourceInsideText", "........abc\0"sv, false, 8, AppendSource::kRegion, ""sv, 1, SEC_EOVERLAP_RESET, "\0bc\0"sv},
-    {"SourceWhereTerminatorGoes", "........ab\0\0xy\0"sv, false, 8, AppendSource::kRegion, ""sv, 4, SEC_EOVERLAP_RESET,
-     "\0b\0\0xy\0"sv},
-    {"SourceTouchesTerminator", "........ab\0\0\0xy\0"sv, false, 8, AppendSource::kRegion, ""sv, 5, SEC_OK,
-     "abxy\0xy\0"sv},
-    {"SourceBeforeTouches", "....wxy\0ab\0"sv, false, 8, AppendSource::kRegion, ""sv, -4, SEC_OK, "abwxy\0"sv},
-    {"SourceTerminatorIsDestination", ".....wxy\0b\0"sv, false, 8, AppendSource::kRegion, ""sv, -3, SEC_EOVERLAP_RESET,
-     "\0b\0"sv},
-    {"UnterminatedSourceRightAfter", "........abcdefghz\0"sv, false, 8, AppendSource::kRegion, ""sv, 8,
-     SEC_EINVAL_RESET, "\0bcdefghz\0"sv},
-    {"UnterminatedSourceInside", "........abcdefgh\0"sv, false, 8, AppendSource::kRegion, ""sv, 4, SEC_EOVERLAP_RESET,
-     "\0bcdefgh\0"sv},
+    // clang-format off
+    // name                            region                      null   size  source                 text         off  code               result
+    {"Appends",                        "........xy\0"sv,          false, 6,    AppendSource::kText,   "abc\0"sv,   0,   SEC_OK,            "xyabc\0"sv},
+    {"ResultOneByteTooLong",           "........xy\0"sv,          false, 5,    AppendSource::kText,   "abc\0"sv,   0,   SEC_ERANGE_RESET,  "\0y\0"sv},
+    {"EmptySource",                    "........xy\0"sv,          false, 3,    AppendSource::kText,   "\0"sv,      0,   SEC_OK,            "xy\0"sv},
+    {"EmptyDestination",               "........\0"sv,            false, 4,    AppendSource::kText,   "abc\0"sv,   0,   SEC_OK,            "abc\0"sv},
+    {"EmptyDestinationTooSmall",       "........\0"sv,            false, 3,    AppendSource::kText,   "abc\0"sv,   0,   SEC_ERANGE_RESET,  "\0"sv},
+    {"SourceLongerThanRoom",           "........xy\0"sv,          false, 6,    AppendSource::kText,   "abcdefgh\0"sv, 0, SEC_ERANGE_RESET,  "\0y\0"sv},
+    {"UnterminatedDestination",        "........abcdefgh"sv,      false, 8,    AppendSource::kText,   "z\0"sv,     0,   SEC_EINVAL_RESET,  "\0bcdefgh"sv},
+    {"UnterminatedEmptySource",        "........abcdefgh"sv,      false, 8,    AppendSource::kText,   "\0"sv,      0,   SEC_EINVAL_RESET,  "\0bcdefgh"sv},
+    {"NullSource",                     "........xy\0"sv,          false, 8,    AppendSource::kNull,   ""sv,        0,   SEC_EINVAL_RESET,  "\0y\0"sv},
+    {"NullDestination",                "........xy\0"sv,          true,  8,    AppendSource::kText,   "abc\0"sv,   0,   SEC_EINVAL,        "xy\0"sv},
+    {"NullDestinationZeroSize",        "........xy\0"sv,          true,  0,    AppendSource::kText,   "abc\0"sv,   0,   SEC_ERANGE,        "xy\0"sv},
+    {"ZeroSize",                       "........xy\0"sv,          false, 0,    AppendSource::kText,   "abc\0"sv,   0,   SEC_ERANGE,        "xy\0"sv},
+    {"SizeAboveLimit",                 "........xy\0"sv,          false, kAboveLimit, AppendSource::kText, "abc\0"sv, 0, SEC_ERANGE,        "xy\0"sv},
+    {"SourceIsDestination",            "........abc\0"sv,         false, 8,    AppendSource::kRegion, ""sv,        0,   SEC_ERANGE_RESET,  "\0bc\0"sv},
+    {"SourceInsideText",               "........abc\0"sv,         false, 8,    AppendSource::kRegion, ""sv,        1,   SEC_EOVERLAP_RESET, "\0bc\0"sv},
+    {"SourceWhereTerminatorGoes",      "........ab\0\0xy\0"sv,    false, 8,    AppendSource::kRegion, ""sv,        4,   SEC_EOVERLAP_RESET, "\0b\0\0xy\0"sv},
+    {"SourceTouchesTerminator",        "........ab\0\0\0xy\0"sv,  false, 8,    AppendSource::kRegion, ""sv,        5,   SEC_OK,            "abxy\0xy\0"sv},
+    {"SourceBeforeTouches",            "....wxy\0ab\0"sv,         false, 8,    AppendSource::kRegion, ""sv,        -4,  SEC_OK,            "abwxy\0"sv},
+    {"SourceTerminatorIsDestination",  ".....wxy\0b\0"sv,         false, 8,    AppendSource::kRegion, ""sv,        -3,  SEC_EOVERLAP_RESET, "\0b\0"sv},
+    {"UnterminatedSourceRightAfter",   "........abcdefghz\0"sv,   false, 8,    AppendSource::kRegion, ""sv,        8,   SEC_EINVAL_RESET,  "\0bcdefghz\0"sv},
+    {"UnterminatedSourceInside",       "........abcdefgh\0"sv,    false, 8,    AppendSource::kRegion, ""sv,        4,   SEC_EOVERLAP_RESET, "\0bcdefgh\0"sv},
+    // clang-format on
 };
 
 void PrintTo(const AppendCase& row, std::ostream* os)

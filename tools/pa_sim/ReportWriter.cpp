@@ -48,14 +48,12 @@ nlohmann::json LifecycleJson(const std::vector<LifecycleRecord>& records)
 
 nlohmann::json ExifJson(const ExifWrite& write)
 {
-    nlohmann::json json = {{"tagId", HexText(write.tagId, 8)},
-                           {"tag", HexText(write.exifTag, 4)},
-                           {"name", write.name},
-                           {"type", FieldTypeName(write.type)},
-                           {"count", write.count},
-                           {"copy", write.copy},
-                           {"value", write.value},
-                           {"kept", write.kept}};
+    // clang-format off
+    nlohmann::json json = {{"tagId", HexText(write.tagId, 8)}, {"tag", HexText(write.exifTag, 4)},
+                           {"name", write.name},           {"type", FieldTypeName(write.type)},
+                           {"count", write.count},         {"copy", write.copy},
+                           {"value", write.value},         {"kept", write.kept}};
+    // clang-format on
     if (!write.meaning.empty()) {
         json["meaning"] = write.meaning;
     }
