@@ -38,6 +38,7 @@ constexpr int kMaxIntegerPrecision = static_cast<int>(kDigitAreaSize);
 constexpr char kNullText[] = "(null)";
 constexpr wchar_t kNullWideText[] = L"(null)";
 constexpr char kNilText[] = "(nil)";
+constexpr char kPointerPrefix[] = "0x";
 
 // The flag each flag character sets, indexed by the byte.
 constexpr std::array<uint8_t, 256> MakeFlagOfByte()
@@ -261,61 +262,83 @@ __attribute__((noinline, cold)) Step WriteCutInteger(OutputSink& sink, uint32_t 
     return WriteConversion(sink, text, flags, width);
 }
 
+// The flags that give an integer without width or precision more than its
+// digits and a minus sign.
+constexpr uint32_t kIntegerPrefixFlags = kFlagPlus | kFlagSpace | kFlagAlternate;
+
 // Writes an integer conversion: its digits, the zeros its precision asks for
 // (and '#' with octal), its prefix and its padding. The sign, if any, is already
 // in the flags. When the whole conversion fits, every part goes straight into
-// the buffer.
+// the buffer: first all but the digits, then the digits, which end where the
+// text before them leaves off.
 inline __attribute__((always_inline)) Step WriteInteger(OutputSink& sink, FormatDirective directive, uint64_t value,
                                                         unsigned radix, const char* digits, char* area)
 {
     uint32_t flags = directive.flags;
-    int minimumDigits = 1;
-    if (directive.precision != kPrecisionAbsent) {
-        if ((flags & kFlagPointer) == 0) {
-            flags &= ~kFlagZeroPad;
-        }
-        minimumDigits = directive.precision < kMaxIntegerPrecision ? directive.precision : kMaxIntegerPrecision;
-    }
     const int digitCount = CountDigits(value, radix);
-    int zeros = minimumDigits > digitCount ? minimumDigits - digitCount : 0;
-    // Octal with '#' starts with a '0', also when there are no digits. At most
-    // 22 digits come from the value, so with a 512-digit precision the text
-    // already starts with '0' and still fits the area.
-    if (radix == 8 && (flags & kFlagAlternate) != 0 && zeros == 0) {
-        zeros = 1;
-    }
-    const IntegerPrefix prefix = MakeIntegerPrefix(flags, value, radix, digits);
-    const int length = zeros + digitCount + prefix.length;
-    const int64_t padding = int64_t{directive.width} - length;
-    const int64_t total = padding > 0 ? directive.width : length;
-    if (!sink.Fits(total)) {
-        return WriteCutInteger(sink, flags, directive.width, prefix, zeros, value, radix, digits, area);
-    }
-    char* out = sink.Take(static_cast<int>(total));
-    const bool leftJustify = (flags & kFlagMinus) != 0;
-    size_t leadingZeros = static_cast<size_t>(zeros);
-    if (padding > 0 && !leftJustify) {
-        if ((flags & kFlagZeroPad) != 0) {
-            leadingZeros += static_cast<size_t>(padding);
-        } else {
-            Fill(out, kSpaceRun, static_cast<size_t>(padding));
-            out += padding;
+    char* digitsEnd = nullptr;
+    if (directive.precision == kPrecisionAbsent && directive.width == 0 && (flags & kIntegerPrefixFlags) == 0) {
+        // A '-' when negative, then the digits, at least one. The '-' and a last
+        // '0' are stored first and the digits over them: zero has no digits to
+        // write, and a value that is not negative has a digit where the '-' was.
+        const int negative = (flags & kFlagNegative) != 0 ? 1 : 0;
+        const int length = negative + (digitCount > 0 ? digitCount : 1);
+        if (!sink.Fits(length)) {
+            const IntegerPrefix prefix = negative != 0 ? IntegerPrefix{'-', '\0', 1} : IntegerPrefix{};
+            return WriteCutInteger(sink, flags, 0, prefix, digitCount > 0 ? 0 : 1, value, radix, digits, area);
+        }
+        char* const out = sink.Take(length);
+        out[0] = '-';
+        out[length - 1] = '0';
+        digitsEnd = out + length;
+    } else {
+        int minimumDigits = 1;
+        if (directive.precision != kPrecisionAbsent) {
+            if ((flags & kFlagPointer) == 0) {
+                flags &= ~kFlagZeroPad;
+            }
+            minimumDigits = directive.precision < kMaxIntegerPrecision ? directive.precision : kMaxIntegerPrecision;
+        }
+        int zeros = minimumDigits > digitCount ? minimumDigits - digitCount : 0;
+        // Octal with '#' starts with a '0', also when there are no digits. At
+        // most 22 digits come from the value, so with a 512-digit precision the
+        // text already starts with '0' and still fits the area.
+        if (radix == 8 && (flags & kFlagAlternate) != 0 && zeros == 0) {
+            zeros = 1;
+        }
+        const IntegerPrefix prefix = MakeIntegerPrefix(flags, value, radix, digits);
+        const int length = zeros + digitCount + prefix.length;
+        const int64_t padding = int64_t{directive.width} - length;
+        const int64_t total = padding > 0 ? directive.width : length;
+        if (!sink.Fits(total)) {
+            return WriteCutInteger(sink, flags, directive.width, prefix, zeros, value, radix, digits, area);
+        }
+        char* out = sink.Take(static_cast<int>(total));
+        const bool leftJustify = (flags & kFlagMinus) != 0;
+        size_t leadingZeros = static_cast<size_t>(zeros);
+        if (padding > 0 && !leftJustify) {
+            if ((flags & kFlagZeroPad) != 0) {
+                leadingZeros += static_cast<size_t>(padding);
+            } else {
+                Fill(out, kSpaceRun, static_cast<size_t>(padding));
+                out += padding;
+            }
+        }
+        if (prefix.length > 0) {
+            out[0] = prefix.first;
+            out[prefix.length - 1] = prefix.length == 2 ? prefix.second : prefix.first;
+            out += prefix.length;
+        }
+        if (leadingZeros > 0) {
+            Fill(out, kZeroRun, leadingZeros);
+            out += leadingZeros;
+        }
+        digitsEnd = out + digitCount;
+        if (padding > 0 && leftJustify) {
+            Fill(digitsEnd, kSpaceRun, static_cast<size_t>(padding));
         }
     }
-    if (prefix.length > 0) {
-        out[0] = prefix.first;
-        out[prefix.length - 1] = prefix.length == 2 ? prefix.second : prefix.first;
-        out += prefix.length;
-    }
-    if (leadingZeros > 0) {
-        Fill(out, kZeroRun, leadingZeros);
-        out += leadingZeros;
-    }
-    out += digitCount;
-    WriteDigits(out, value, radix, digits);
-    if (padding > 0 && leftJustify) {
-        Fill(out, kSpaceRun, static_cast<size_t>(padding));
-    }
+    WriteDigits(digitsEnd, value, radix, digits);
     return Step::kContinue;
 }
 
@@ -354,7 +377,7 @@ const char* ReadNarrowString(FormatArguments& args)
 inline __attribute__((always_inline)) Step PutNarrowString(int precision, FormatArguments& args, OutputSink& sink)
 {
     const char* const text = ReadNarrowString(args);
-    return sink.PutText(text, static_cast<size_t>(NarrowLength(text, precision))) ? Step::kContinue : Step::kOverflow;
+    return sink.PutString(text, static_cast<size_t>(NarrowLength(text, precision))) ? Step::kContinue : Step::kOverflow;
 }
 
 // c, C, s and S: one character or a string, narrow or wide, padded to the width.
@@ -457,9 +480,19 @@ inline __attribute__((always_inline)) Step Convert(char conversion, FormatDirect
         if (value == 0) {
             return WriteNullPointer(directive, sink);
         }
+        radix = 16;
+        // Without a width nothing stands between "0x" and the digits, which are
+        // then a plain hexadecimal integer; the flags and precision change nothing.
+        if (directive.width == 0) {
+            if (!sink.PutText(kPointerPrefix, sizeof(kPointerPrefix) - 1)) {
+                return Step::kOverflow;
+            }
+            directive.flags = 0;
+            directive.precision = kPrecisionAbsent;
+            break;
+        }
         directive.flags |= kFlagPointer;
         directive.precision = 0;
-        radix = 16;
         break;
     case 'c':
     case 'C':

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <climits>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -37,25 +38,47 @@ public:
     template <typename... Args>
     void Check(const std::string& format, Args... args)
     {
-        char platform[256];
-        const int length = snprintf(platform, sizeof(platform), format.c_str(), args...);
-        ASSERT_TRUE(length >= 0 && static_cast<size_t>(length) < sizeof(platform)) << format;
-        const std::string full(platform, static_cast<size_t>(length));
+        const std::string full = PlatformText(format, args...);
         const size_t fullLength = full.size();
         for (size_t destSize : {fullLength + 1, fullLength, fullLength / 2 + 1}) {
-            if (destSize == 0) {
-                continue;
-            }
-            for (FormatEntry entry : test_support::kAllFormatEntries) {
-                CheckEntry(entry, destSize, destSize - 1, format, full, args...);
-                if (entry == FormatEntry::kSnprintf) {
-                    CheckEntry(entry, destSize, destSize, format, full, args...);
-                }
-            }
+            CheckEntries(destSize, format, full, args...);
+        }
+    }
+
+    // As Check, at every destination size from 1 to one past the text's NUL.
+    template <typename... Args>
+    void CheckEverySize(const std::string& format, Args... args)
+    {
+        const std::string full = PlatformText(format, args...);
+        for (size_t destSize = 1; destSize <= full.size() + 2; ++destSize) {
+            CheckEntries(destSize, format, full, args...);
         }
     }
 
 private:
+    template <typename... Args>
+    static std::string PlatformText(const std::string& format, Args... args)
+    {
+        char platform[256];
+        const int length = snprintf(platform, sizeof(platform), format.c_str(), args...);
+        EXPECT_TRUE(length >= 0 && static_cast<size_t>(length) < sizeof(platform)) << format;
+        return std::string(platform, length > 0 ? static_cast<size_t>(length) : 0);
+    }
+
+    template <typename... Args>
+    void CheckEntries(size_t destSize, const std::string& format, const std::string& full, Args... args)
+    {
+        if (destSize == 0) {
+            return;
+        }
+        for (FormatEntry entry : test_support::kAllFormatEntries) {
+            CheckEntry(entry, destSize, destSize - 1, format, full, args...);
+            if (entry == FormatEntry::kSnprintf) {
+                CheckEntry(entry, destSize, destSize, format, full, args...);
+            }
+        }
+    }
+
     template <typename... Args>
     void CheckEntry(FormatEntry entry, size_t destSize, size_t count, const std::string& format,
                     const std::string& full, Args... args)
@@ -214,7 +237,15 @@ TEST(BoundsCheckedPrintfSweepTest, CharConversionsMatchThePlatform)
 TEST(BoundsCheckedPrintfSweepTest, StringConversionsMatchThePlatform)
 {
     const char* const precisions[] = {"", ".", ".0", ".1", ".4", ".40"};
-    const char* const values[] = {"", "a", "camera", "a text of thirty-one characters"};
+    // Lengths on each side of the ways a string is copied: short moves, two
+    // 16-byte moves, one block.
+    const char* const values[] = {"",
+                                  "a",
+                                  "camera",
+                                  "exactly sixteen.",
+                                  "a text of thirty-one characters",
+                                  "a text of exactly thirty-two ch.",
+                                  "a text of thirty-three characters"};
     PrintfSweep sweep;
     for (const std::string& flags : FlagSets("-+ ")) {
         for (const char* width : kWidths) {
@@ -270,6 +301,37 @@ TEST(BoundsCheckedPrintfSweepTest, PointerConversionsMatchThePlatform)
                 sweep.Check(format, reinterpret_cast<void*>(value));
             }
         }
+    }
+}
+
+// Conversions without width or precision go straight into the buffer by their
+// own paths (integers, "0x" then the digits of a pointer, strings, the exact
+// floating text); each is cut at every destination size, mid-sign and mid-prefix
+// included.
+TEST(BoundsCheckedPrintfSweepTest, DirectConversionsCutAtEverySize)
+{
+    PrintfSweep sweep;
+    for (int value : {0, 7, -7, -123456, INT32_MIN}) {
+        sweep.CheckEverySize("%d", value);
+        sweep.CheckEverySize("a%db", value);
+    }
+    for (unsigned value : {0u, 9u, 0xABCDu, UINT32_MAX}) {
+        sweep.CheckEverySize("%u", value);
+        sweep.CheckEverySize("%x", value);
+        sweep.CheckEverySize("%X", value);
+        sweep.CheckEverySize("%o", value);
+    }
+    for (long long value : {0LL, -1LL, LLONG_MIN, LLONG_MAX}) {
+        sweep.CheckEverySize("%lld|", value);
+    }
+    for (uintptr_t value : {uintptr_t{1}, uintptr_t{0xDEADBEEF}, UINTPTR_MAX}) {
+        sweep.CheckEverySize("%p", reinterpret_cast<void*>(value));
+        sweep.CheckEverySize("<%p>", reinterpret_cast<void*>(value));
+    }
+    sweep.CheckEverySize("%s.", "a text of exactly thirty-two ch.");
+    for (double value : {-1.5, 0.1, 6.02214076e23, -HUGE_VAL}) {
+        sweep.CheckEverySize("%e", value);
+        sweep.CheckEverySize("%.17g|", value);
     }
 }
 

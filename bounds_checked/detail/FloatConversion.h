@@ -249,6 +249,13 @@ static Step FormatFloat(char conversion, const FormatDirective& directive, Forma
         if (!isLongDouble) {
             const ExactFloatText exact =
                 FormatDoubleExact(area, kDigitAreaSize, value, conversion, directive.flags, precision);
+            if (exact.length >= 0 && directive.width == 0) {
+                // Without a width there is no padding: the sign, then the body.
+                if (exact.sign != '\0' && !sink.Put(exact.sign)) {
+                    return Step::kOverflow;
+                }
+                return sink.PutText(area, static_cast<size_t>(exact.length)) ? Step::kContinue : Step::kOverflow;
+            }
             if (exact.length >= 0) {
                 ConversionText text;
                 text.prefix[0] = exact.sign;

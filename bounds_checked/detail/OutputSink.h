@@ -38,6 +38,20 @@ inline __attribute__((always_inline)) void CopyShort(char* to, const char* from,
     }
 }
 
+// Copies a count below kBlockCopyLength as CopyShort does, and one up to
+// kStringCopyLength with two overlapping 16-byte moves.
+constexpr size_t kStringCopyLength = 32;
+
+inline __attribute__((always_inline)) void CopyString(char* to, const char* from, size_t n)
+{
+    if (n >= 16) {
+        memcpy(to, from, 16);
+        memcpy(to + n - 16, from + n - 16, 16);
+    } else {
+        CopyShort(to, from, n);
+    }
+}
+
 // Writes count copies of the byte that run (kShortRun of them) is made of.
 inline __attribute__((always_inline)) void Fill(char* to, const char* run, size_t count)
 {
@@ -84,6 +98,21 @@ public:
             memcpy(mCursor, text, written);
         } else {
             CopyShort(mCursor, text, written);
+        }
+        Advance(static_cast<int>(written));
+        return fits;
+    }
+
+    // PutText for a string argument, whose lengths run longer than the plain
+    // text between conversions: up to kStringCopyLength bytes without a call.
+    bool PutString(const char* text, size_t length)
+    {
+        const bool fits = length <= static_cast<size_t>(mRoom);
+        const size_t written = fits ? length : static_cast<size_t>(mRoom);
+        if (written > kStringCopyLength) {
+            memcpy(mCursor, text, written);
+        } else {
+            CopyString(mCursor, text, written);
         }
         Advance(static_cast<int>(written));
         return fits;
