@@ -27,6 +27,7 @@ struct Destinations {
     double realDouble;
     unsigned id;
     char mode[32];
+    char words[4][32];
 };
 
 // A text of kLongRun lower-case letters.
@@ -117,6 +118,17 @@ inline int SecureKeyValues(const char* text, const char* format, Destinations* d
                      static_cast<unsigned>(sizeof d->mode));
 }
 
+// Two key=value pairs read by scan sets, each set twice in the format.
+inline int PlatformSetPairs(const char* text, const char* format, Destinations* d)
+{
+    return g_platformSscanf(text, format, d->words[0], d->words[1], d->words[2], d->words[3]);
+}
+inline int SecureSetPairs(const char* text, const char* format, Destinations* d)
+{
+    constexpr auto kSize = static_cast<unsigned>(sizeof d->words[0]);
+    return g_sscanfS(text, format, d->words[0], kSize, d->words[1], kSize, d->words[2], kSize, d->words[3], kSize);
+}
+
 constexpr ScanfCase kScanfCases[] = {
     {"d", "123456", "%d", PlatformInts, SecureInts},
     {"x", "7fff1234", "%x", PlatformInts, SecureInts},
@@ -130,6 +142,7 @@ constexpr ScanfCase kScanfCases[] = {
     {"set15_word10", "abcdefghij", "%15[a-z]", PlatformText, SecureText},
     {"key_values", "iso=800 exp=33333 id=1f2e ev=-0.67 mode=night", "iso=%d exp=%d id=%x ev=%lf mode=%31s",
      PlatformKeyValues, SecureKeyValues},
+    {"set_pairs", "mode=night;scene=portrait", "%31[a-z]=%31[^;];%31[a-z]=%31[^;]", PlatformSetPairs, SecureSetPairs},
 };
 
 }  // namespace scanf_bench

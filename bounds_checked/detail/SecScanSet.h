@@ -117,6 +117,14 @@ constexpr uint64_t SecRangeOutsiders(uint64_t word, unsigned char low, unsigned 
 // format ends first.
 __attribute__((always_inline)) inline const unsigned char* SecParseScanSet(const unsigned char* format, ScanSet* set)
 {
+    // The commonest set, one range "x-y]" with x below y, is set at once. Each
+    // byte is looked at only once the one before it is known not to be NUL.
+    if (format[0] != '^' && format[0] != '\0' && format[1] == '-' && format[2] != ']' && format[2] != '\0' &&
+        format[3] == ']' && format[0] < format[2]) {
+        set->AddRange(format[0], format[2]);
+        set->MarkAsciiRange(format[0], format[2]);
+        return format + 4;
+    }
     const bool invert = *format == '^';
     if (invert) {
         ++format;
