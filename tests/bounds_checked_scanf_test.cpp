@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "bounds_checked/bounds_checked.h"
 #include "bounds_checked/detail/SecStringSource.h"
@@ -318,31 +319,48 @@ TEST_P(TextFieldTest, StoresWithinSize)
 INSTANTIATE_TEST_SUITE_P(Table, TextFieldTest, testing::ValuesIn(kTextCases),
                          [](const testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
 
-// A set of one ASCII range is tested eight bytes at a time: the run must end
-// at the first byte outside it wherever that byte falls in a word, be it just
-// below the range, just above it or a byte of 0x80 or more, and at the width.
-TEST(ScanSetRange, RunEndsAtTheFirstByteOutsideTheRange)
+// Sets of one ASCII range and of every byte but one are tested eight bytes at
+// a time: the run must end at the first byte outside the set wherever that byte
+// falls in a word, and at the width, as the platform ends it. Each row gives the
+// formats, the bytes a run is made of (cycled) and the bytes that stop it.
+struct WordRunCase {
+    const char* name;
+    std::vector<const char*> formats;
+    std::string members;
+    std::string stops;
+};
+
+TEST(ScanSetWordRuns, RunEndsAtTheFirstByteOutsideTheSet)
 {
-    constexpr unsigned char kStops[] = {'`', '{', 0xE1, 0x80, ' '};
-    for (size_t letters = 1; letters <= 24; ++letters) {
-        for (const unsigned char stop : kStops) {
-            for (const char* format : {"%63[a-z]", "%13[a-z]", "%63[a-z]%c"}) {
-                std::string text;
-                for (size_t i = 0; i < letters; ++i) {
-                    text += static_cast<char>('a' + (i * 7) % 26);
+    const WordRunCase cases[] = {
+        {"Range", {"%63[a-z]", "%13[a-z]", "%63[a-z]%c"}, "ahovcjqxelszgnubipw", std::string("`{\xE1\x80 ")},
+        // A NUL stop ends the text itself.
+        {"AllButComma", {"%63[^,]", "%13[^,]", "%63[^,]%c"}, "a ;+\xFF\x80\t-z\x01", std::string(",\0", 2)},
+        {"AllButNewline", {"%63[^\n]", "%63[^\n]%c"}, "line \r\x0B\xC3\xA9", std::string("\n\0", 2)},
+    };
+    for (const WordRunCase& row : cases) {
+        for (size_t length = 1; length <= 24; ++length) {
+            for (const char stop : row.stops) {
+                for (const char* format : row.formats) {
+                    std::string text;
+                    for (size_t i = 0; i < length; ++i) {
+                        const char member = row.members[i % row.members.size()];
+                        // A stop among the members would end the run early.
+                        text += row.stops.find(member) == std::string::npos ? member : 'm';
+                    }
+                    text += stop;
+                    text += "zz";
+                    SCOPED_TRACE(std::string(row.name) + " " + format + " over " + std::to_string(length) +
+                                 " bytes, stop " + std::to_string(static_cast<unsigned char>(stop)));
+                    char expected[64] = {};
+                    char expectedNext = 0;
+                    const int expectedResult = std::sscanf(text.c_str(), format, expected, &expectedNext);
+                    char got[64] = {};
+                    char gotNext = 0;
+                    EXPECT_EQ(sscanf_s(text.c_str(), format, got, 64u, &gotNext, 1u), expectedResult);
+                    EXPECT_STREQ(got, expected);
+                    EXPECT_EQ(gotNext, expectedNext);
                 }
-                text += static_cast<char>(stop);
-                text += "zz";
-                SCOPED_TRACE(format + std::string(" over ") + std::to_string(letters) + " letters, stop " +
-                             std::to_string(stop));
-                char expected[64] = {};
-                char expectedNext = 0;
-                const int expectedResult = std::sscanf(text.c_str(), format, expected, &expectedNext);
-                char got[64] = {};
-                char gotNext = 0;
-                EXPECT_EQ(sscanf_s(text.c_str(), format, got, 64u, &gotNext, 1u), expectedResult);
-                EXPECT_STREQ(got, expected);
-                EXPECT_EQ(gotNext, expectedNext);
             }
         }
     }

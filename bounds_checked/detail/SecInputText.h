@@ -106,34 +106,55 @@ inline bool SecAllMembers(const MemberBytes& bytes, uint64_t word)
     return (at(0) & at(8) & at(16) & at(24) & at(32) & at(40) & at(48) & at(56)) != 0;
 }
 
-// The members of a run of one ASCII range that starts the text, out of its
-// first length bytes: eight bytes at a time, the last eight overlapping the
-// ones before (they are members, so the first outsider found is the run's
-// end); a text shorter than a word byte by byte.
-__attribute__((always_inline)) inline size_t SecCountRangeRun(const ScanSet& members, const unsigned char* text,
-                                                              size_t length)
+// The members of a run that starts the text, out of its first length bytes,
+// for a set whose outsiders in a word SecRangeOutsiders or SecByteMatches
+// marks: eight bytes at a time, the last eight overlapping the ones before
+// (they are members, so the first outsider found is the run's end); a text
+// shorter than a word byte by byte.
+template <typename IsMember, typename Outsiders>
+__attribute__((always_inline)) inline size_t SecCountWordRun(const unsigned char* text, size_t length,
+                                                             IsMember isMember, Outsiders outsiders)
 {
-    const unsigned char low = members.Low();
-    const unsigned char high = members.High();
     constexpr size_t kWordBytes = sizeof(uint64_t);
     if (length < kWordBytes) {
         size_t taken = 0;
-        while (taken < length && static_cast<unsigned char>(text[taken] - low) <= high - low) {
+        while (taken < length && isMember(text[taken])) {
             ++taken;
         }
         return taken;
     }
     size_t at = 0;
     for (;;) {
-        const uint64_t outsiders = SecRangeOutsiders(SecLoadWord(text + at), low, high);
-        if (outsiders != 0) {
-            return at + static_cast<size_t>(__builtin_ctzll(outsiders)) / CHAR_BIT;
+        const uint64_t marks = outsiders(SecLoadWord(text + at));
+        if (marks != 0) {
+            return at + static_cast<size_t>(__builtin_ctzll(marks)) / CHAR_BIT;
         }
         if (at + kWordBytes == length) {
             return length;
         }
         at = at + 2 * kWordBytes <= length ? at + kWordBytes : length - kWordBytes;
     }
+}
+
+// A run of one ASCII range.
+__attribute__((always_inline)) inline size_t SecCountRangeRun(const ScanSet& members, const unsigned char* text,
+                                                              size_t length)
+{
+    const unsigned char low = members.Low();
+    const unsigned char high = members.High();
+    return SecCountWordRun(
+        text, length, [low, high](unsigned char byte) { return static_cast<unsigned char>(byte - low) <= high - low; },
+        [low, high](uint64_t word) { return SecRangeOutsiders(word, low, high); });
+}
+
+// A run of every byte but one.
+__attribute__((always_inline)) inline size_t SecCountAllButOneRun(const ScanSet& members, const unsigned char* text,
+                                                                  size_t length)
+{
+    const unsigned char excluded = members.Low();
+    return SecCountWordRun(
+        text, length, [excluded](unsigned char byte) { return byte != excluded; },
+        [excluded](uint64_t word) { return SecByteMatches(word, excluded); });
 }
 
 // The members of a %[ run that starts the text, out of its first length
@@ -161,10 +182,28 @@ inline size_t SecCountSetRun(const ScanSet& members, const unsigned char* text, 
     return taken;
 }
 
+// The members of a %[ run that starts the text, out of its first length bytes.
+// Out of line, so that the engine's loop keeps its registers for the other
+// fields.
+__attribute__((noinline)) inline size_t SecCountScanSetRun(const ScanSet& members, const unsigned char* text,
+                                                           size_t length)
+{
+    switch (members.Test()) {
+    case ScanSet::RunTest::kAsciiRange:
+        return SecCountRangeRun(members, text, length);
+    case ScanSet::RunTest::kAllButOneByte:
+        return SecCountAllButOneRun(members, text, length);
+    case ScanSet::RunTest::kByMap:
+        break;
+    }
+    return SecCountSetRun(members, text, length);
+}
+
 // The members of a run that starts the text, out of its first length bytes: %c
 // takes every byte; %s takes bytes up to the first whitespace, passing eight at
 // a time while none of them could be one, the last eight overlapping the ones
-// before; %[ tests its set (SecCountRangeRun or SecCountSetRun).
+// before; %[ tests its set (SecCountRangeRun, SecCountAllButOneRun or
+// SecCountSetRun).
 __attribute__((always_inline)) inline size_t SecCountRun(unsigned char conversion, const ScanSet& members,
                                                          const unsigned char* text, size_t length)
 {
@@ -172,7 +211,7 @@ __attribute__((always_inline)) inline size_t SecCountRun(unsigned char conversio
         return length;
     }
     if (conversion == '[') {
-        return members.IsAsciiRange() ? SecCountRangeRun(members, text, length) : SecCountSetRun(members, text, length);
+        return SecCountScanSetRun(members, text, length);
     }
     size_t taken = 0;
     for (; taken + sizeof(uint64_t) <= length; taken += sizeof(uint64_t)) {

@@ -3,7 +3,9 @@
 // bits a word at a time; an inverted set flips the map once it is complete, so
 // a membership test is one bit test. A long run spreads the map
 // into one byte per value, so that the bytes of a word are tested with a load
-// each.
+// each. Two shapes of set are also recorded as such, so that a run of text is
+// tested eight bytes at a time: one range below 0x80 ([a-z]) and every byte but
+// one ([^,]).
 #ifndef BOUNDS_CHECKED_DETAIL_SEC_SCAN_SET_H
 #define BOUNDS_CHECKED_DETAIL_SEC_SCAN_SET_H
 
@@ -59,16 +61,31 @@ public:
 
     constexpr bool Contains(unsigned char ch) const { return ((m_words[ch / kWordBits] >> (ch % kWordBits)) & 1) != 0; }
 
-    // Records that the members are exactly low..high, all below 0x80, so a
-    // run can be tested eight bytes at a time (SecRangeOutsiders).
-    constexpr void MarkAsciiRange(unsigned char low, unsigned char high)
+    // How a run of text is tested against the set.
+    enum class RunTest : uint8_t {
+        kByMap,         // byte by byte against the map
+        kAsciiRange,    // the members are exactly Low()..High(), all below 0x80
+        kAllButOneByte  // every byte is a member but Low()
+    };
+
+    // Records that the members are exactly low..high; a range below 0x80 is
+    // tested eight bytes at a time (SecRangeOutsiders).
+    constexpr void MarkRange(unsigned char low, unsigned char high)
     {
-        m_isAsciiRange = high < kAsciiLimit;
+        m_runTest = high < kAsciiLimit ? RunTest::kAsciiRange : RunTest::kByMap;
         m_low = low;
         m_high = high;
     }
 
-    constexpr bool IsAsciiRange() const { return m_isAsciiRange; }
+    // Records that every byte but excluded is a member.
+    constexpr void MarkAllButOne(unsigned char excluded)
+    {
+        m_runTest = RunTest::kAllButOneByte;
+        m_low = excluded;
+        m_high = excluded;
+    }
+
+    constexpr RunTest Test() const { return m_runTest; }
     constexpr unsigned char Low() const { return m_low; }
     constexpr unsigned char High() const { return m_high; }
 
@@ -88,7 +105,7 @@ private:
     static constexpr uint64_t kAllBits = ~uint64_t{0};
     static constexpr unsigned char kAsciiLimit = 0x80;
     uint64_t m_words[256 / kWordBits] = {};
-    bool m_isAsciiRange = false;
+    RunTest m_runTest = RunTest::kByMap;
     unsigned char m_low = 0;
     unsigned char m_high = 0;
 };
@@ -96,6 +113,15 @@ private:
 constexpr uint64_t kEveryByteOne = 0x0101010101010101ull;
 constexpr uint64_t kEveryByteHighBit = 0x8080808080808080ull;
 constexpr uint64_t kEveryByteLowBits = 0x7F7F7F7F7F7F7F7Full;
+
+// The bytes of word equal to excluded, each marked by its high bit: the first
+// is marked exactly (a borrow only starts at a byte that matched, and may mark
+// bytes after it), so the lowest mark is the first such byte.
+constexpr uint64_t SecByteMatches(uint64_t word, unsigned char excluded)
+{
+    const uint64_t matched = word ^ (kEveryByteOne * excluded);
+    return (matched - kEveryByteOne) & ~matched & kEveryByteHighBit;
+}
 
 // The bytes of word outside low..high (high below 0x80), each marked by its
 // high bit. A byte above high is marked exactly (its low seven bits plus
@@ -122,7 +148,7 @@ __attribute__((always_inline)) inline const unsigned char* SecParseScanSet(const
     if (format[0] != '^' && format[0] != '\0' && format[1] == '-' && format[2] != ']' && format[2] != '\0' &&
         format[3] == ']' && format[0] < format[2]) {
         set->AddRange(format[0], format[2]);
-        set->MarkAsciiRange(format[0], format[2]);
+        set->MarkRange(format[0], format[2]);
         return format + 4;
     }
     const bool invert = *format == '^';
@@ -169,8 +195,11 @@ __attribute__((always_inline)) inline const unsigned char* SecParseScanSet(const
     }
     if (invert) {
         set->Invert();
+        if (pieces == 1 && low == high) {
+            set->MarkAllButOne(low);
+        }
     } else if (pieces == 1) {
-        set->MarkAsciiRange(low, high);
+        set->MarkRange(low, high);
     }
     return format + 1;
 }
