@@ -38,18 +38,25 @@ inline __attribute__((always_inline)) void CopyShort(char* to, const char* from,
     }
 }
 
-// Copies a count below kBlockCopyLength as CopyShort does, and one up to
-// kStringCopyLength with two overlapping 16-byte moves.
+// A string argument's text up to this length is copied with fixed-size moves:
+// its lengths run longer than the plain text between conversions.
 constexpr size_t kStringCopyLength = 32;
 
-inline __attribute__((always_inline)) void CopyString(char* to, const char* from, size_t n)
+// Copies n bytes, at most kLongest, with fixed-size moves: from 16 bytes on
+// (where kLongest allows that many) two overlapping 16-byte ones, below that as
+// CopyShort does.
+template <size_t kLongest>
+inline __attribute__((always_inline)) void CopyMoved(char* to, const char* from, size_t n)
 {
-    if (n >= 16) {
-        memcpy(to, from, 16);
-        memcpy(to + n - 16, from + n - 16, 16);
-    } else {
-        CopyShort(to, from, n);
+    constexpr size_t kWideMove = 16;
+    if constexpr (kLongest >= kWideMove) {
+        if (n >= kWideMove) {
+            memcpy(to, from, kWideMove);
+            memcpy(to + n - kWideMove, from + n - kWideMove, kWideMove);
+            return;
+        }
     }
+    CopyShort(to, from, n);
 }
 
 // Writes count copies of the byte that run (kShortRun of them) is made of.
@@ -90,33 +97,10 @@ public:
         return fits;
     }
 
-    bool PutText(const char* text, size_t length)
-    {
-        const bool fits = length <= static_cast<size_t>(mRoom);
-        const size_t written = fits ? length : static_cast<size_t>(mRoom);
-        if (written >= kBlockCopyLength) {
-            memcpy(mCursor, text, written);
-        } else {
-            CopyShort(mCursor, text, written);
-        }
-        Advance(static_cast<int>(written));
-        return fits;
-    }
+    bool PutText(const char* text, size_t length) { return PutCopied<kBlockCopyLength - 1>(text, length); }
 
-    // PutText for a string argument, whose lengths run longer than the plain
-    // text between conversions: up to kStringCopyLength bytes without a call.
-    bool PutString(const char* text, size_t length)
-    {
-        const bool fits = length <= static_cast<size_t>(mRoom);
-        const size_t written = fits ? length : static_cast<size_t>(mRoom);
-        if (written > kStringCopyLength) {
-            memcpy(mCursor, text, written);
-        } else {
-            CopyString(mCursor, text, written);
-        }
-        Advance(static_cast<int>(written));
-        return fits;
-    }
+    // PutText for a string argument (kStringCopyLength).
+    bool PutString(const char* text, size_t length) { return PutCopied<kStringCopyLength>(text, length); }
 
     bool Fits(int64_t count) const { return count <= mRoom; }
 
@@ -132,6 +116,22 @@ public:
     char* Cursor() const { return mCursor; }
 
 private:
+    // Writes what fits of the text: up to kLongestMoved bytes with fixed-size
+    // moves (CopyMoved), a longer text through memcpy.
+    template <size_t kLongestMoved>
+    bool PutCopied(const char* text, size_t length)
+    {
+        const bool fits = length <= static_cast<size_t>(mRoom);
+        const size_t written = fits ? length : static_cast<size_t>(mRoom);
+        if (written > kLongestMoved) {
+            memcpy(mCursor, text, written);
+        } else {
+            CopyMoved<kLongestMoved>(mCursor, text, written);
+        }
+        Advance(static_cast<int>(written));
+        return fits;
+    }
+
     void Advance(int count)
     {
         mCursor += count;

@@ -80,17 +80,13 @@ constexpr ScanSet SecMakeCharSet(bool withWhitespace)
 constexpr ScanSet kCharMembers = SecMakeCharSet(true);
 constexpr ScanSet kStringMembers = SecMakeCharSet(false);
 
-constexpr uint64_t kEveryByte = 0x0101010101010101ull;
-constexpr uint64_t kEveryHighBit = 0x8080808080808080ull;
 // Whitespace bytes are all below this; so is no byte of a word that
 // SecHasByteBelowSpaceLimit passes.
-constexpr uint64_t kSpaceLimit = ' ' + 1;
+constexpr unsigned kSpaceLimit = ' ' + 1;
 
-// Whether any byte of the word is below kSpaceLimit (exact for any limit up to
-// 0x80: a borrow only ever starts at a byte that is below it).
 constexpr bool SecHasByteBelowSpaceLimit(uint64_t word)
 {
-    return ((word - kEveryByte * kSpaceLimit) & ~word & kEveryHighBit) != 0;
+    return SecBytesBelow(word, kSpaceLimit) != 0;
 }
 
 // A scan-set run tests its first bytes against the bit map; one that goes on

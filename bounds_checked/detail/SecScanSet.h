@@ -114,26 +114,30 @@ constexpr uint64_t kEveryByteOne = 0x0101010101010101ull;
 constexpr uint64_t kEveryByteHighBit = 0x8080808080808080ull;
 constexpr uint64_t kEveryByteLowBits = 0x7F7F7F7F7F7F7F7Full;
 
-// The bytes of word equal to excluded, each marked by its high bit: the first
-// is marked exactly (a borrow only starts at a byte that matched, and may mark
-// bytes after it), so the lowest mark is the first such byte.
+// The bytes of word below limit (at most 0x80), each marked by its high bit. A
+// borrow only ever starts at a byte below the limit and may mark bytes after
+// it, so the lowest mark is always exact: the first such byte.
+constexpr uint64_t SecBytesBelow(uint64_t word, unsigned limit)
+{
+    return (word - kEveryByteOne * limit) & ~word & kEveryByteHighBit;
+}
+
+// The bytes of word equal to excluded, each marked by its high bit, the lowest
+// mark exact (SecBytesBelow: a matched byte is the one that becomes 0).
 constexpr uint64_t SecByteMatches(uint64_t word, unsigned char excluded)
 {
-    const uint64_t matched = word ^ (kEveryByteOne * excluded);
-    return (matched - kEveryByteOne) & ~matched & kEveryByteHighBit;
+    return SecBytesBelow(word ^ (kEveryByteOne * excluded), 1);
 }
 
 // The bytes of word outside low..high (high below 0x80), each marked by its
 // high bit. A byte above high is marked exactly (its low seven bits plus
 // 0x7F - high carry into the high bit, never into the next byte; a byte of
-// 0x80 or more is marked by its own high bit). A byte below low is marked
-// through a borrow, which may also mark bytes after it; so the lowest mark is
-// always the first outsider.
+// 0x80 or more is marked by its own high bit); one below low is marked as
+// SecBytesBelow marks it. So the lowest mark is always the first outsider.
 constexpr uint64_t SecRangeOutsiders(uint64_t word, unsigned char low, unsigned char high)
 {
-    const uint64_t below = (word - kEveryByteOne * low) & ~word & kEveryByteHighBit;
     const uint64_t above = (((word & kEveryByteLowBits) + kEveryByteOne * (0x7Fu - high)) | word) & kEveryByteHighBit;
-    return below | above;
+    return SecBytesBelow(word, low) | above;
 }
 
 // Reads the members that follow '[' in a format: an optional '^' inverts the
