@@ -30,11 +30,6 @@ constexpr long long kExactPowerLimit =
 // the digits of any text the engine accepts; it stops growing there.
 constexpr long long kExponentCeiling = 1000000000;
 
-inline bool SecIsDecimalByte(unsigned char ch)
-{
-    return ch >= '0' && ch <= '9';
-}
-
 constexpr uint64_t kEveryByteLowNibble = 0x0F0F0F0F0F0F0F0Full;
 constexpr uint64_t kEveryByteHighNibble = 0xF0F0F0F0F0F0F0F0ull;
 constexpr uint64_t kEveryByteSix = 0x0606060606060606ull;
@@ -79,7 +74,7 @@ __attribute__((always_inline)) inline bool SecTakeExactDigits(const unsigned cha
     // Past the zeros every digit is significant: eight of them are taken at a
     // time while they fit (a run whose second byte is no digit, as in "3.",
     // is not tried).
-    for (; at + kWordDigits <= length && SecIsDecimalByte(text[at + 1]); at += kWordDigits) {
+    for (; at + kWordDigits <= length && SecIsDecimalDigit(text[at + 1]); at += kWordDigits) {
         const uint64_t word = SecLoadWord(text + at);
         if (!SecIsEightDigits(word)) {
             break;
@@ -90,7 +85,7 @@ __attribute__((always_inline)) inline bool SecTakeExactDigits(const unsigned cha
         value = value * kEightDigitsScale + SecEightDigitsValue(word);
         count += static_cast<int>(kWordDigits);
     }
-    for (; at < length && SecIsDecimalByte(text[at]); ++at) {
+    for (; at < length && SecIsDecimalDigit(text[at]); ++at) {
         if (count == kExactSignificantDigits) {
             return false;
         }
@@ -150,7 +145,7 @@ __attribute__((always_inline)) inline bool SecScanExactDecimal(const unsigned ch
             exponentNegative = text[pos] == '-';
             ++pos;
         }
-        for (; pos < length && SecIsDecimalByte(text[pos]); ++pos) {
+        for (; pos < length && SecIsDecimalDigit(text[pos]); ++pos) {
             if (exponent < kExponentCeiling) {
                 exponent = exponent * 10 + (text[pos] - '0');
             }

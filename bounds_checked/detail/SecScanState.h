@@ -76,11 +76,6 @@ inline bool SecIsSpaceByte(unsigned char byte)
     return kSpaceBytes[byte];
 }
 
-inline bool SecIsDecimalDigit(int ch)
-{
-    return ch >= '0' && ch <= '9';
-}
-
 inline int SecReadChar(ScanPosition& position)
 {
     position.m_lastChar = SecGetChar(&position.m_source);

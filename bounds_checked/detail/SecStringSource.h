@@ -62,6 +62,12 @@ inline void SecSkipChars(SecStringSource* source, int count)
     source->m_remaining -= count;
 }
 
+// Whether a character the source gave (or a byte of its text) is '0'..'9'.
+inline bool SecIsDecimalDigit(int ch)
+{
+    return ch >= '0' && ch <= '9';
+}
+
 // The eight bytes at text as one word, the first byte in the low bits.
 inline uint64_t SecLoadWord(const unsigned char* text)
 {
