@@ -1,10 +1,10 @@
 // The autofocus burst MakerNote text (GETEXIFBurst, called by the host directly).
 #include <cstdint>
 #include <iterator>
+#include <optional>
 #include <string_view>
 
 #include "platform_adapter/detail/HostExceptions.h"
-#include "platform_adapter/detail/HostValueBounds.h"
 #include "platform_adapter/detail/Log.h"
 #include "platform_adapter/utils/JPEG/JPEGUtils.h"
 #include "platform_adapter/utils/JPEG/detail/ExifText.h"
@@ -43,13 +43,13 @@ void JPEGUtils::GETEXIFBurst(void*)
     constexpr char kOperation[] = "GETEXIFBurst";
     constexpr char kLargoAfTag[] = "largoAfTag";
     const auto writeBurstText = [this, kOperation, kLargoAfTag] {
-        const void* slot = Platform::detail::BoundedHostValue(ReadFreshTag(kLargoAfTag), sizeof(LargoAfData),
-                                                              detail::kJpegTag, kOperation, kLargoAfTag);
-        if (slot == nullptr) {
+        const std::optional<LargoAfData> largoAf =
+            detail::SlotValue<LargoAfData>(ReadFreshTag(kLargoAfTag), kOperation, kLargoAfTag);
+        if (!largoAf.has_value()) {
             detail::LogCamxError("[ERROR]%s %s %s() get largoAfTag failed", kOperation);
             return;
         }
-        const LargoAfData data = Platform::detail::LoadHostField<LargoAfData>(slot);
+        const LargoAfData& data = *largoAf;
         BurstText text;
         AppendLine(text, "afTime: ", data.afTime);
         AppendLine(text, "largoMoveStep: ", data.largoMoveStep);

@@ -47,11 +47,7 @@ constexpr int kSEFaceExcludedFps = 60;
 template <typename T>
 std::optional<T> TagValue(const HostTagValue& value, const char* operation, const char* tagName)
 {
-    const void* pData = Platform::detail::BoundedHostValue(value, sizeof(T), kTag, operation, tagName);
-    if (pData == nullptr) {
-        return std::nullopt;
-    }
-    return LoadHostField<T>(pData);
+    return Platform::detail::BoundedHostScalar<T>(value, kTag, operation, tagName);
 }
 
 // A cached tag's value of type T; nothing when it is absent, not resolvable or

@@ -362,13 +362,13 @@ void HWLIFEUtils::UpdateAWBGains(void* params)
             record->getDataList(pTagIds, ppData, pCounts, 1, 0, 0);
         });
     // A mode reported shorter than its 32 bits counts as absent.
-    const void* pMode =
-        Platform::detail::BoundedHostValue(mode, sizeof(uint32_t), kTag, "UpdateAWBGains", kTestPatternTagName);
-    if (pMode == nullptr) {
+    const std::optional<uint32_t> testPattern =
+        Platform::detail::BoundedHostScalar<uint32_t>(mode, kTag, "UpdateAWBGains", kTestPatternTagName);
+    if (!testPattern.has_value()) {
         PA_LOGE(kTag, "UpdateAWBGains", "%s<%d>: TestPattern mode failed");
         return;
     }
-    if (LoadHostField<uint32_t>(pMode, 0) == kTestPatternModeBlack) {
+    if (*testPattern == kTestPatternModeBlack) {
         // 0.0f: all 32 bits clear.
         *record->pGain0 = 0.0f;
         *record->pGain1 = 0.0f;

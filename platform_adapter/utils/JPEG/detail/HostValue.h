@@ -32,7 +32,7 @@ std::optional<T> SlotValue(const void* slot)
 template <typename T>
 std::optional<T> SlotValue(const HostTagValue& value, const char* operation, const char* tagName)
 {
-    return SlotValue<T>(Platform::detail::BoundedHostValue(value, sizeof(T), kJpegTag, operation, tagName));
+    return Platform::detail::BoundedHostScalar<T>(value, kJpegTag, operation, tagName);
 }
 
 // The low byte of a 32-bit value.
