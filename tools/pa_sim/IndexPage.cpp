@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tools/pa_sim/Markup.h"
+#include "tools/pa_sim/PageFile.h"
 #include "tools/pa_sim/PageParts.h"
 
 namespace pa_sim {

@@ -6,8 +6,6 @@
 #ifndef TOOLS_PA_SIM_PAGEPARTS_H
 #define TOOLS_PA_SIM_PAGEPARTS_H
 
-#include <filesystem>
-#include <fstream>
 #include <ostream>
 #include <string>
 
@@ -44,26 +42,6 @@ void SummarySection(std::ostream& out, const nlohmann::json& report);
 // the request has none of those.
 void RequestSection(std::ostream& out, size_t index, const nlohmann::json& request, const std::string& base);
 void PicturesSection(std::ostream& out, const nlohmann::json& files, const std::string& base);
-
-// A page written into a new file beside `path` and renamed over it at Commit,
-// so a reader never sees half a page and no other file is replaced. Throws
-// std::runtime_error when the file cannot be written.
-class PageFile {
-public:
-    explicit PageFile(std::filesystem::path path);
-    ~PageFile();
-    PageFile(const PageFile&) = delete;
-    PageFile& operator=(const PageFile&) = delete;
-
-    std::ostream& Out() { return m_out; }
-    void Commit();
-
-private:
-    std::filesystem::path m_path;
-    std::filesystem::path m_temporary;
-    std::ofstream m_out;
-    bool m_committed = false;
-};
 
 }  // namespace pa_sim
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "tools/pa_sim/PageFile.h"
 #include "tools/pa_sim/PageParts.h"
 
 namespace pa_sim {
