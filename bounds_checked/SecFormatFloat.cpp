@@ -5,8 +5,6 @@
 // directive has no '#'. Everything else goes through the platform's vsprintf.
 #include "bounds_checked/detail/SecFormatFloat.h"
 
-#include <langinfo.h>
-
 #include <cfenv>
 #include <cmath>
 #include <cstdarg>
@@ -14,6 +12,7 @@
 #include <cstring>
 
 #include "bounds_checked/detail/CharConvSupport.h"
+#include "bounds_checked/detail/DecimalPoint.h"
 #include "bounds_checked/detail/FormatDirective.h"
 
 namespace bounds_checked::detail {
@@ -48,18 +47,12 @@ bool IsUpperCase(char conversion)
     }
 }
 
-// The thread's locale (uselocale's included) is read at each call.
-bool HasDecimalPoint()
-{
-    const char* const radix = nl_langinfo(RADIXCHAR);
-    return radix[0] == '.' && radix[1] == '\0';
-}
-
 }  // namespace
 
 bool IsExactConversionSafe(uint32_t flags)
 {
-    return PA_HAVE_FLOAT_TO_CHARS && (flags & kFlagAlternate) == 0 && fegetround() == FE_TONEAREST && HasDecimalPoint();
+    return PA_HAVE_FLOAT_TO_CHARS && (flags & kFlagAlternate) == 0 && fegetround() == FE_TONEAREST &&
+           SecDecimalPointIsDot();
 }
 
 char FloatSign(bool negative, uint32_t flags)

@@ -6,8 +6,6 @@
 #ifndef BOUNDS_CHECKED_DETAIL_SEC_INPUT_FLOAT_H
 #define BOUNDS_CHECKED_DETAIL_SEC_INPUT_FLOAT_H
 
-#include <langinfo.h>
-
 #include <cfenv>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +13,7 @@
 
 #include "bounds_checked/bounds_checked.h"
 #include "bounds_checked/detail/CharConvSupport.h"
+#include "bounds_checked/detail/DecimalPoint.h"
 #include "bounds_checked/detail/SecExactDecimal.h"
 #include "bounds_checked/detail/SecScanDirective.h"
 #include "bounds_checked/detail/SecScanState.h"
@@ -123,14 +122,6 @@ constexpr size_t SecFloatTextLimit()
 
 constexpr size_t kFloatTextLimit = SecFloatTextLimit();
 
-// Whether the current locale's decimal point is '.', the one the field's
-// grammar takes; strtod stops at a '.' that is not the locale's.
-inline bool SecDecimalPointIsDot()
-{
-    const char* point = nl_langinfo(RADIXCHAR);
-    return point[0] == '.' && point[1] == '\0';
-}
-
 // Whether the text before end holds an exponent: digits that a sign and an
 // 'e' or 'E' come before.
 inline bool SecEndsInExponent(const char* first, const char* end)
@@ -196,6 +187,7 @@ __attribute__((always_inline)) inline bool SecConvertToNearest(const unsigned ch
 __attribute__((always_inline)) inline bool SecTakeDirectDecimal(ScanState& state, const ScanDirective& directive,
                                                                 double* value)
 {
+    // strtod stops at a '.' that is not the locale's decimal point.
     if (!SecDecimalPointIsDot()) {
         return false;
     }
